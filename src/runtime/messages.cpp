@@ -1,0 +1,117 @@
+#include "runtime/messages.h"
+
+#include <map>
+
+namespace skein {
+
+namespace {
+const std::map<std::string, std::string, std::less<>>& Table() {
+  static const std::map<std::string, std::string, std::less<>> t = {
+      {"MVAddingNmanySkeinItems", "adding {} skein items"},
+      {"MVBaseIndexIsFaulty", "the base index is faulty: rebuild the base pairs"},
+      {"MVCharacterEntities", "character entities"},
+      {"MVClear", "Clear"},
+      {"MVClearCaption", "Clear"},
+      {"MVClearingNmanySkeinItems", "clearing {} skein items"},
+      {"MVClosingATool", "closing {}"},
+      {"MVClusters", "skeins"},
+      {"MVComputed", "computed"},
+      {"MVComputingSkeinTypes", "computing skein word types"},
+      {"MVComputingX", "computing {}"},
+      {"MVConvertedTo", "converted to {}"},
+      {"MVCutInNTexts", "cut in {} texts"},
+      {"MVDocumentHeader", "document header: {}"},
+      {"MVDone", "done"},
+      {"MVError", "Error"},
+      {"MVExcludingXPercentFreq", "excluding words above {}% frequency"},
+      {"MVExpandingSkeinItemsToLevelD", "expanding skein items to level {}"},
+      {"MVFailedToReadX", "failed to read {}"},
+      {"MVFinalSort", "final sort"},
+      {"MVHTML", "HTML text"},
+      {"MVHalting", "Halting"},
+      {"MVIgnoreTags", "ignoring tags: {} (span {})"},
+      {"MVInUnicode", "in Unicode"},
+      {"MVLanguageUsed", "language: {}"},
+      {"MVListIsLoaded", "list is loaded"},
+      {"MVListIsntLoaded", "list is not loaded"},
+      {"MVLoadCaption", "Load"},
+      {"MVLoadingX", "loading {}"},
+      {"MVMixedTextFormats", "mixed text formats"},
+      {"MVMorvaneList", "list"},
+      {"MVNEntries", "{} entries"},
+      {"MVNLemmasFound", "{} lemmas found ({})"},
+      {"MVNMatchesFound", "{} matches found ({})"},
+      {"MVNRelationsFound", "{} relations found ({})"},
+      {"MVNStopListWordsFound", "{} stop-list words found ({})"},
+      {"MVNmanyEntriesToConcordance", "{} entries to concordance"},
+      {"MVNmanyOutOfNmanyRemainAfterFiltering", "{} out of {} remain after filtering"},
+      {"MVNoLimits", "no limits"},
+      {"MVNoneOfNSourceTextsFound", "none of the {} source texts was found"},
+      {"MVOnlyNmanyOfNSourceTextsFound", "only {} of the {} source texts were found"},
+      {"MVPanicStopAt", "panic stop at"},
+      {"MVReadingIndex", "reading index"},
+      {"MVRelationships", "relationships"},
+      {"MVRestore", "Restore"},
+      {"MVSavedOK", "{} saved"},
+      {"MVSavingNSkeinClusters", "saving {} skein clusters"},
+      {"MVSelectingBetween", "selecting between markers"},
+      {"MVSelectingWithin", "selecting within texts"},
+      {"MVSet", "Set"},
+      {"MVSetAllToMinimum", "set all to minimum"},
+      {"MVSettingUpColoursAndMenu", "setting up colours and menu"},
+      {"MVSkeinsSaved", "skeins saved"},
+      {"MVSort", "sorting"},
+      {"MVSpanSetting", "span: {}"},
+      {"MVStopAt", "stop at: {}"},
+      {"MVStopAtEndOfText", "stop at end of text"},
+      {"MVStopAtHeadingBrea", "stop at heading break"},
+      {"MVStopAtParagraphBr", "stop at paragraph break"},
+      {"MVStopAtPunctuation", "stop at punctuation"},
+      {"MVStopAtSectionBrea", "stop at section break"},
+      {"MVStopAtSentenceBre", "stop at sentence break"},
+      {"MVStoppingASAP", "stopping as soon as possible"},
+      {"MVStoppingAtEOF", "stopping at end of file"},
+      {"MVTags", "tags"},
+      {"MVTagsToExcludeHandled", "{} tags to exclude handled"},
+      {"MVTagsToKeepHandled", "{} tags to keep handled"},
+      {"MVTagsToTranslateHandled", "{} tags to translate handled"},
+      {"MVTextAllFilesFilter", "Text files (*.txt)|*.txt|All files (*)|*"},
+      {"MVToSeeSkeinDetailsDoubleClick", "double-click a word to see its skein details"},
+      {"MVToSeeSkeinDetailsGetWordsIntoListbox",
+       "to see skein details, get words into the list box and press the Skein button"},
+      {"MVTypeIn", "Type-in"},
+      {"MVUTF8", "UTF-8 text"},
+      {"MVUnicode", "Unicode"},
+      {"MVUnicodeText", "Unicode text"},
+      {"MVUserDateVersion", "{} {} (version {})"},
+      {"MVLaterNote", "{} {}"},
+      {"MVViewFileNow", "view {} now?"},
+      {"MVWithHTMSteeringFile", "with HTM steering file"},
+      {"MVXFiles", "{} files "},
+      {"MVXORYNotFoundOrFaulty", "{} or {} not found or faulty"},
+      {"MVXToolMainControllerSettings", "{} settings"},
+      {"MVXcontinued", "{} (continued)"},
+      {"MVZippedText", "zipped text"},
+      {"MVFailedToFind", "failed to find {}"},
+      {"MVIsntACurrentMvaneFile", "{} is not a current suite file"},
+      {"MVIsntMvaneFile", "{} is not a suite file"},
+      {"MVWrongToolForFile", "{} belongs to {}"},
+      {"MVNoStopList", "no stop list is loaded"},
+      {"MVInvalidNumber", "invalid number: {}"},
+      {"MVProvideAFilenameOrCancel", "provide a file name or cancel"},
+  };
+  return t;
+}
+}  // namespace
+
+const std::string& Msg(std::string_view id) {
+  static thread_local std::string unknown;
+  auto it = Table().find(id);
+  if (it != Table().end()) return it->second;
+  unknown = std::string(id);
+  return unknown;
+}
+
+bool HasMsg(std::string_view id) { return Table().count(id) > 0; }
+
+}  // namespace skein

@@ -1,0 +1,535 @@
+#include "runtime/settings_store.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <toml++/toml.h>
+
+#include "runtime/errors.h"
+#include "runtime/signature.h"
+#include "runtime/text.h"
+
+namespace skein {
+
+namespace {
+
+struct TStoreState {
+  textsett_rec32 text;
+  wordlist_index_settings_rec index;
+  TSkeinSettings skein;
+  TSkeinMutualChecks checks;
+  int32_t conc_value = 0;
+  bool logging = false;
+  std::string log_file, user_folder, last_file, last_folder, index_filename, temp_filename;
+  std::string end_of_text_header;
+  bool keep_modified = false, keep_wanted = false, exclude_modified = false,
+       exclude_wanted = false, translate_modified = false, translate_wanted = false;
+  std::array<std::string, 28> select_contexts;
+  std::array<uint8_t, 832> progress{};
+};
+
+TStoreState g;
+bool g_loaded = false;
+std::string g_path;
+TSettingsLoadResult g_load_result;
+
+std::string DefaultPath() {
+  if (const char* p = std::getenv("SKEIN_SETTINGS"); p && *p) return p;
+  std::string base;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+    base = x;
+  else if (const char* h = std::getenv("HOME"); h && *h)
+    base = std::string(h) + "/.config";
+  else
+    base = ".";
+  return base + "/skein/settings.toml";
+}
+
+void ApplyDefaults() {
+  g = TStoreState();
+  textsett_rec32& t = g.text;
+  t.set_lcid(0x0809);  // English (United Kingdom)
+  t.set_language_name("English");
+  t.set_codepage(1252);
+  t.set_display_font("Sans Serif");
+  t.set_display_font_size(10);
+  t.set_print_font("Serif");
+  t.set_print_font_size(10);
+  t.set_filled_mark(1);
+
+  wordlist_index_settings_rec& ix = g.index;
+  ix.set_form_marker(-8);
+  ix.set_text_settings(t);
+  TMutual_info_settings32 r;
+  r.bytes[TMutual_info_settings32::kForm] = 7;
+  r.set_stop_at(2);  // sentence break
+  r.set_omit_same_word(true);
+  r.set_omit_numbers(true);
+  r.set_to_left_and_right(true);
+  r.set_span(5);
+  r.set_min_freq(3);
+  r.set_max_percent(1.5f);
+  r.set_min_texts(1);
+  const float thresholds[6] = {0.01f, 3.0f, 10.0f, 3.0f, 6.63f, 2.0f};
+  for (int i = 0; i < 6; ++i) r.set_threshold(i, thresholds[i]);
+  ix.set_relations(r);
+  wordlist_settings_rec w;
+  w.Set<uint16_t>(wordlist_settings_rec::kTokenLimit, 0);
+  w.Set<int32_t>(wordlist_settings_rec::kMaxWordFreq, 0);
+  w.bytes[wordlist_settings_rec::kMinWordFreq] = 1;
+  w.bytes[wordlist_settings_rec::kMinWordLen] = 1;
+  w.bytes[wordlist_settings_rec::kMaxWordLen] = 50;
+  ix.set_wordlist_settings(w);
+  ix.set_main_word_min_freq(1);
+  ix.set_excluding_percent(1.5f);
+  ix.set_process_all(true);
+  ix.set_min_type_freq(1);
+
+  g.skein.set_show_as_tree(false);
+  g.skein.set_sort_by_frequency(true);
+  g.skein.set_copy_separator(u'\t');
+
+  TSkeinMutualChecks& c = g.checks;
+  c.set_hide_failing(true);
+  c.set_test_all_words(true);
+  for (int i = 0; i < 6; ++i) c.set_minimum(i, thresholds[i]);
+  c.set_enabled(1, true);  // specific mutual information
+  c.set_require_any(false);
+
+  const char* home = std::getenv("HOME");
+  g.user_folder = home ? std::string(home) : std::string(".");
+}
+
+// ---- field table
+
+struct TFieldDef {
+  std::string name;
+  std::string kind;  // int, float, bool, text, choice
+  std::string help;
+  double min = 0, max = 0;
+  std::function<std::string()> get;
+  std::function<void(const std::string&)> set;  // value already checked
+};
+
+std::string FloatText(float f) {
+  std::ostringstream o;
+  o << f;
+  return o.str();
+}
+
+const char* kStopAtNames[] = {"none",    "punctuation", "sentence", "paragraph",
+                              "heading", "section",     "text"};
+const char* kStatNames[] = {"dice", "mi", "mi3", "z_score", "log_likelihood", "t_score"};
+
+template <typename Rec, typename T>
+TFieldDef IntField(std::string name, std::string help, double lo, double hi,
+                   std::function<Rec&()> rec, size_t off) {
+  TFieldDef f{std::move(name), "int", std::move(help), lo, hi, {}, {}};
+  f.get = [rec, off] { return std::to_string(static_cast<int64_t>(rec().template Get<T>(off))); };
+  f.set = [rec, off](const std::string& v) { rec().template Set<T>(off, static_cast<T>(std::stoll(v))); };
+  return f;
+}
+
+template <typename Rec>
+TFieldDef BoolField(std::string name, std::string help, std::function<Rec&()> rec, size_t off) {
+  TFieldDef f{std::move(name), "bool", std::move(help), 0, 1, {}, {}};
+  f.get = [rec, off] { return rec().GetBool(off) ? std::string("true") : std::string("false"); };
+  f.set = [rec, off](const std::string& v) { rec().SetBool(off, v == "true"); };
+  return f;
+}
+
+template <typename Rec>
+TFieldDef FloatField(std::string name, std::string help, double lo, double hi,
+                     std::function<Rec&()> rec, size_t off) {
+  TFieldDef f{std::move(name), "float", std::move(help), lo, hi, {}, {}};
+  f.get = [rec, off] { return FloatText(rec().template Get<float>(off)); };
+  f.set = [rec, off](const std::string& v) { rec().template Set<float>(off, std::stof(v)); };
+  return f;
+}
+
+TFieldDef TextField(std::string name, std::string help, std::function<std::string&()> s) {
+  TFieldDef f{std::move(name), "text", std::move(help), 0, 0, {}, {}};
+  f.get = [s] { return s(); };
+  f.set = [s](const std::string& v) { s() = v; };
+  return f;
+}
+
+TFieldDef Text16Field(std::string name, std::string help, size_t off, size_t units) {
+  TFieldDef f{std::move(name), "text", std::move(help), 0, static_cast<double>(units - 1), {}, {}};
+  f.get = [off, units] { return g.text.GetText16(off, units); };
+  f.set = [off, units](const std::string& v) { g.text.SetText16(off, units, v); };
+  return f;
+}
+
+// The relation settings live inside the index settings record.
+struct TRelationsRef {
+  uint8_t& byte(size_t off) { return g.index.bytes[wordlist_index_settings_rec::kRelations + off]; }
+};
+
+const std::vector<TFieldDef>& Fields() {
+  static const std::vector<TFieldDef> fields = [] {
+    std::vector<TFieldDef> v;
+    auto text = []() -> textsett_rec32& { return g.text; };
+    auto index = []() -> wordlist_index_settings_rec& { return g.index; };
+    auto skein = []() -> TSkeinSettings& { return g.skein; };
+    auto checks = []() -> TSkeinMutualChecks& { return g.checks; };
+    using T = textsett_rec32;
+    using I = wordlist_index_settings_rec;
+    using R = TMutual_info_settings32;
+    using W = wordlist_settings_rec;
+    using C = TSkeinMutualChecks;
+    const size_t rel = I::kRelations;
+    const size_t wl = I::kWordlistSettings;
+
+    {
+      TFieldDef f{"general.logging", "bool", "write the log file", 0, 1, {}, {}};
+      f.get = [] { return g.logging ? std::string("true") : std::string("false"); };
+      f.set = [](const std::string& s) { g.logging = s == "true"; };
+      v.push_back(f);
+    }
+    v.push_back(TextField("general.log_file", "log file name", [] () -> std::string& { return g.log_file; }));
+    v.push_back(TextField("general.user_folder", "the user's read-write folder", [] () -> std::string& { return g.user_folder; }));
+    v.push_back(TextField("general.index_file", "the corpus index last chosen", [] () -> std::string& { return g.index_filename; }));
+    v.push_back(TextField("general.last_file", "the last file this tool opened", [] () -> std::string& { return g.last_file; }));
+    v.push_back(TextField("general.last_folder", "the last folder this tool opened", [] () -> std::string& { return g.last_folder; }));
+
+    v.push_back(IntField<textsett_rec32, uint32_t>("text.lcid", "Windows language identifier (e.g. 2057 English UK, 1031 German)", 0, 0xFFFF, text, T::kLCID));
+    v.push_back(Text16Field("text.language", "language name", T::kLanguageName, T::kLanguageNameUnits));
+    v.push_back(IntField<textsett_rec32, uint16_t>("text.codepage", "code page of 8-bit texts", 0, 65535, text, T::kCodePage));
+    v.push_back(Text16Field("text.display_font", "display font", T::kDisplayFont, T::kFontUnits));
+    v.push_back(IntField<textsett_rec32, int32_t>("text.display_font_size", "points", 4, 96, text, T::kDisplayFontSize));
+    v.push_back(Text16Field("text.print_font", "print font", T::kPrintFont, T::kFontUnits));
+    v.push_back(IntField<textsett_rec32, int32_t>("text.print_font_size", "points", 4, 96, text, T::kPrintFontSize));
+    v.push_back(BoolField<textsett_rec32>("text.ignore_tags", "ignore tags", text, T::kIgnoreTags));
+    v.push_back(IntField<textsett_rec32, uint8_t>("text.ignore_tag_type", "kind of tags ignored", 0, 255, text, T::kIgnoreTagType));
+    v.push_back(BoolField<textsett_rec32>("text.select_within", "select within texts", text, T::kSelectWithin));
+    v.push_back(BoolField<textsett_rec32>("text.select_between", "select between markers", text, T::kSelectBetween));
+    for (int k = 0; k < 8; ++k) {
+      size_t off = T::kMarkers + static_cast<size_t>(k) * T::kMarkerSize;
+      std::string n = "text.marker_" + std::to_string(14 + k);
+      v.push_back(Text16Field(n, "text marker", off, T::kMarkerUnits));
+      v.push_back(BoolField<textsett_rec32>(n + "_auto", "process the marker automatically", text, off + 200));
+    }
+
+    {
+      TFieldDef f{"tags.keep_modified", "bool", "tags to keep changed since last read", 0, 1, {}, {}};
+      f.get = [] { return g.keep_modified ? std::string("true") : std::string("false"); };
+      f.set = [](const std::string& s) { g.keep_modified = s == "true"; };
+      v.push_back(f);
+      auto flag = [&v](const char* name, const char* help, bool TStoreState::*m) {
+        TFieldDef x{name, "bool", help, 0, 1, {}, {}};
+        x.get = [m] { return g.*m ? std::string("true") : std::string("false"); };
+        x.set = [m](const std::string& s) { g.*m = s == "true"; };
+        v.push_back(x);
+      };
+      flag("tags.keep_wanted", "tags to keep are wanted", &TStoreState::keep_wanted);
+      flag("tags.exclude_modified", "tags to exclude changed since last read", &TStoreState::exclude_modified);
+      flag("tags.exclude_wanted", "tags to exclude are wanted", &TStoreState::exclude_wanted);
+      flag("tags.translate_modified", "entities changed since last read", &TStoreState::translate_modified);
+      flag("tags.translate_wanted", "entities to translate are wanted", &TStoreState::translate_wanted);
+    }
+
+    v.push_back(IntField<wordlist_index_settings_rec, uint16_t>("wordlist.token_limit", "0 = none", 0, 65535, index, wl + W::kTokenLimit));
+    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>("wordlist.min_word_length", "letters", 0, 255, index, wl + W::kMinWordLen));
+    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>("wordlist.max_word_length", "letters", 0, 255, index, wl + W::kMaxWordLen));
+    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>("wordlist.min_word_freq", "", 0, 255, index, wl + W::kMinWordFreq));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("wordlist.max_word_freq", "0 = none", 0, 2147483647, index, wl + W::kMaxWordFreq));
+    v.push_back(BoolField<wordlist_index_settings_rec>("wordlist.case_sensitive", "", index, wl + W::kCaseSensitive));
+
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("index.main_word_min_freq", "a main word needs more skein records than this", 0, 2147483647, index, I::kMainWordMinFreq));
+    v.push_back(FloatField<wordlist_index_settings_rec>("index.excluding_percent", "percent shown in the notes", 0, 100, index, I::kExcludingPercent));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("index.min_type_freq", "types below this frequency are not loaded", 0, 2147483647, index, I::kMinTypeFreq));
+
+    {
+      TFieldDef f{"relations.stop_at", "choice", "none|punctuation|sentence|paragraph|heading|section|text", 0, 6, {}, {}};
+      f.get = [rel] { uint8_t s = g.index.bytes[rel + R::kStopAt]; return std::string(s <= 6 ? kStopAtNames[s] : "none"); };
+      f.set = [rel](const std::string& s) {
+        for (uint8_t i = 0; i <= 6; ++i)
+          if (s == kStopAtNames[i] || s == std::to_string(i)) g.index.bytes[rel + R::kStopAt] = i;
+      };
+      v.push_back(f);
+    }
+    v.push_back(BoolField<wordlist_index_settings_rec>("relations.omit_same_word", "omit if word1 = word2", index, rel + R::kOmitSameWord));
+    v.push_back(BoolField<wordlist_index_settings_rec>("relations.omit_numbers", "omit any containing #", index, rel + R::kOmitNumbers));
+    v.push_back(BoolField<wordlist_index_settings_rec>("relations.show_pairs_both_ways", "", index, rel + R::kShowPairsBothWays));
+    v.push_back(BoolField<wordlist_index_settings_rec>("relations.recompute_tokens", "recompute token count", index, rel + R::kRecomputeTokens));
+    v.push_back(BoolField<wordlist_index_settings_rec>("relations.to_left_and_right", "look left as well as right", index, rel + R::kToLeftAndRight));
+    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>("relations.stoplist_mode", "0 ignore, 1 word 1, 2 word 2, 3 both", 0, 3, index, rel + R::kStoplistMode));
+    v.push_back(BoolField<wordlist_index_settings_rec>("relations.require_any", "OK if ANY threshold is reached", index, rel + R::kRequireAny));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("relations.span", "running words each side", 1, 101, index, rel + R::kSpan));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("relations.min_freq", "minimum node and pair frequency", 1, 2147483647, index, rel + R::kMinFreq));
+    v.push_back(FloatField<wordlist_index_settings_rec>("relations.max_percent", "skip node words above this percent of the corpus", 0, 100, index, rel + R::kMaxPercent));
+    const char* rel_stat[] = {"min_dice", "min_mi", "min_mi3", "min_z_score", "min_log_likelihood", "min_t_score"};
+    for (int i = 0; i < 6; ++i)
+      v.push_back(FloatField<wordlist_index_settings_rec>(std::string("relations.") + rel_stat[i], "threshold", -999.999, 3.4e38, index, rel + R::kMinDice + 4 * static_cast<size_t>(i)));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("relations.min_texts", "minimum texts a pair must occur in", 1, 10000, index, rel + R::kMinTexts));
+
+    v.push_back(BoolField<TSkeinSettings>("skein.show_as_tree", "show the details as a tree", skein, TSkeinSettings::kShowAsTree));
+    v.push_back(BoolField<TSkeinSettings>("skein.sort_by_frequency", "sort main words by frequency", skein, TSkeinSettings::kSortByFreq));
+    {
+      TFieldDef f{"skein.copy_separator", "text", "one character; \\t for a tab", 0, 1, {}, {}};
+      f.get = [] { char16_t c = g.skein.copy_separator(); return c == u'\t' ? std::string("\\t") : Utf16ToUtf8(std::u16string(1, c)); };
+      f.set = [](const std::string& s) {
+        std::u16string u = s == "\\t" ? std::u16string(u"\t") : Utf8ToUtf16(s);
+        g.skein.set_copy_separator(u.empty() ? u'\t' : u[0]);
+      };
+      v.push_back(f);
+    }
+
+    v.push_back(BoolField<TSkeinMutualChecks>("checks.lookup_required", "the look-up word must occur in a skein", checks, C::kLookupRequired));
+    v.push_back(BoolField<TSkeinMutualChecks>("checks.hide_failing", "hide skeins whose words fail the thresholds", checks, C::kHideFailing));
+    v.push_back(BoolField<TSkeinMutualChecks>("checks.test_all_words", "go on testing after the first word that passes", checks, C::kTestAllWords));
+    v.push_back(BoolField<TSkeinMutualChecks>("checks.require_any", "any enabled statistic suffices (else all)", checks, C::kRequireAny));
+    for (int i = 0; i < 6; ++i) {
+      size_t off = C::kStats + 8 * static_cast<size_t>(i);
+      v.push_back(BoolField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i], "statistic enabled", checks, off));
+      v.push_back(FloatField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i] + "_min", "minimum", -999.999, 3.4e38, checks, off + 4));
+    }
+    return v;
+  }();
+  return fields;
+}
+
+const TFieldDef* FindField(const std::string& name) {
+  for (const auto& f : Fields())
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+// Checks a textual value for a field; returns "" or the problem.
+std::string CheckValue(const TFieldDef& f, const std::string& value) {
+  if (f.kind == "bool") {
+    if (value != "true" && value != "false") return "expected true or false";
+    return {};
+  }
+  if (f.kind == "int" || f.kind == "float") {
+    char* end = nullptr;
+    errno = 0;
+    double d = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(d))
+      return "expected a number";
+    if (f.kind == "int" && d != std::floor(d)) return "expected a whole number";
+    if (d < f.min || d > f.max) {
+      std::ostringstream o;
+      o << "out of range " << f.min << " to " << f.max;
+      return o.str();
+    }
+    return {};
+  }
+  if (f.kind == "choice") {
+    for (uint8_t i = 0; i <= 6; ++i)
+      if (value == kStopAtNames[i] || value == std::to_string(i)) return {};
+    return "expected one of " + f.help;
+  }
+  if (f.kind == "text" && f.max > 0 && Utf8ToUtf16(value).size() > f.max)
+    return "longer than " + std::to_string(static_cast<int>(f.max)) + " characters";
+  return {};
+}
+
+std::string NodeText(const toml::node& n, const TFieldDef& f, bool& ok) {
+  ok = true;
+  if (auto b = n.as_boolean()) return b->get() ? "true" : "false";
+  if (auto i = n.as_integer()) return std::to_string(i->get());
+  if (auto d = n.as_floating_point()) {
+    std::ostringstream o;
+    o.precision(9);
+    o << d->get();
+    return o.str();
+  }
+  if (auto s = n.as_string()) return s->get();
+  (void)f;
+  ok = false;
+  return {};
+}
+
+void SyncTextIntoIndex() {
+  // The index settings carry a copy of the text settings.
+  g.index.set_text_settings(g.text);
+}
+
+}  // namespace
+
+// ---- persistence
+
+std::string SettingsPath() {
+  if (g_path.empty()) g_path = DefaultPath();
+  return g_path;
+}
+
+void ResetSettingsToDefaults() {
+  ApplyDefaults();
+  g_loaded = true;
+}
+
+TSettingsLoadResult LoadSettingsFrom(const std::string& path) {
+  ApplyDefaults();
+  g_loaded = true;
+  g_path = path;
+  TSettingsLoadResult res;
+  res.path = path;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    g_load_result = res;
+    return res;
+  }
+  res.file_found = true;
+  toml::table tbl;
+  try {
+    tbl = toml::parse_file(path);
+  } catch (const toml::parse_error& e) {
+    std::ostringstream o;
+    o << path << ":" << e.source().begin.line << ": " << e.description()
+      << " (defaults are used)";
+    res.problems.push_back(o.str());
+    g_load_result = res;
+    return res;
+  }
+  for (const auto& f : Fields()) {
+    size_t dot = f.name.find('.');
+    const toml::node* n = tbl.at_path(f.name).node();
+    (void)dot;
+    if (!n) continue;
+    bool ok;
+    std::string value = NodeText(*n, f, ok);
+    std::string problem = ok ? CheckValue(f, value) : std::string("unsupported value type");
+    if (!problem.empty()) {
+      std::ostringstream o;
+      o << path << ":" << n->source().begin.line << ": " << f.name << ": " << problem
+        << " (default kept)";
+      res.problems.push_back(o.str());
+      continue;
+    }
+    f.set(value);
+  }
+  SyncTextIntoIndex();
+  g_load_result = res;
+  return res;
+}
+
+const TSettingsLoadResult& EnsureSettingsLoaded() {
+  if (!g_loaded) LoadSettingsFrom(SettingsPath());
+  return g_load_result;
+}
+
+std::vector<TSettingField> ListSettingFields() {
+  EnsureSettingsLoaded();
+  std::vector<TSettingField> out;
+  for (const auto& f : Fields()) out.push_back({f.name, f.kind, f.get(), f.help});
+  return out;
+}
+
+void SetField(const std::string& name, const std::string& value) {
+  EnsureSettingsLoaded();
+  const TFieldDef* f = FindField(name);
+  if (!f) throw EMorvane("unknown setting \"" + name + "\" (skein settings lists them)");
+  std::string problem = CheckValue(*f, value);
+  if (!problem.empty()) throw EMorvane("bad value for " + name + ": \"" + value + "\": " + problem);
+  f->set(value);
+  SyncTextIntoIndex();
+}
+
+void SaveSettings() {
+  EnsureSettingsLoaded();
+  std::string path = SettingsPath();
+  std::filesystem::path p(path);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+  toml::table root;
+  for (const auto& f : Fields()) {
+    size_t dot = f.name.find('.');
+    std::string section = f.name.substr(0, dot), key = f.name.substr(dot + 1);
+    if (!root.contains(section)) root.insert(section, toml::table{});
+    toml::table& t = *root[section].as_table();
+    std::string v = f.get();
+    if (f.kind == "bool")
+      t.insert_or_assign(key, v == "true");
+    else if (f.kind == "int")
+      t.insert_or_assign(key, static_cast<int64_t>(std::stoll(v)));
+    else if (f.kind == "float")
+      t.insert_or_assign(key, static_cast<double>(std::stod(v)));
+    else
+      t.insert_or_assign(key, v);
+  }
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) throw EMorvane("cannot write the settings file " + tmp);
+    out << "# skein settings: edit with `skein settings set FIELD VALUE`\n" << root << "\n";
+    out.flush();
+    if (!out) {
+      std::filesystem::remove(tmp);
+      throw EMorvane("cannot write the settings file " + tmp);
+    }
+  }
+  std::filesystem::rename(tmp, path);
+}
+
+// ---- getters and setters
+
+void GetTextSettings(textsett_rec32& rec) { EnsureSettingsLoaded(); rec = g.text; }
+void SetTextSettings(const textsett_rec32& rec) { EnsureSettingsLoaded(); g.text = rec; SyncTextIntoIndex(); }
+void GetWordlistIndexSettings(wordlist_index_settings_rec& rec) { EnsureSettingsLoaded(); rec = g.index; }
+void SetWordlistIndexSettings(const wordlist_index_settings_rec& rec) { EnsureSettingsLoaded(); g.index = rec; }
+void GetSkeinSettings(TSkeinSettings& rec) { EnsureSettingsLoaded(); rec = g.skein; }
+void SetSkeinSettings(const TSkeinSettings& rec) { EnsureSettingsLoaded(); g.skein = rec; }
+void GetSkeinMutualChecks(TSkeinMutualChecks& rec) { EnsureSettingsLoaded(); rec = g.checks; }
+void SetSkeinMutualChecks(const TSkeinMutualChecks& rec) { EnsureSettingsLoaded(); g.checks = rec; }
+int32_t GetConcSaveRecValue() { EnsureSettingsLoaded(); return g.conc_value; }
+
+namespace {
+wordlist_settings_rec WL() { EnsureSettingsLoaded(); return g.index.wordlist_settings(); }
+}  // namespace
+uint16_t GetTokenLimit() { return WL().Get<uint16_t>(wordlist_settings_rec::kTokenLimit); }
+uint8_t GetMinimumWordLength() { return WL().bytes[wordlist_settings_rec::kMinWordLen]; }
+uint8_t GetMaximumWordLength() { return WL().bytes[wordlist_settings_rec::kMaxWordLen]; }
+uint8_t GetMinimumWordFrequency() { return WL().bytes[wordlist_settings_rec::kMinWordFreq]; }
+int32_t GetMaximumWordFrequency() { return WL().Get<int32_t>(wordlist_settings_rec::kMaxWordFreq); }
+bool GetWordlistCaseSensitive() { return WL().GetBool(wordlist_settings_rec::kCaseSensitive); }
+bool GetLogging() { EnsureSettingsLoaded(); return g.logging; }
+std::string GetLogFilename() { EnsureSettingsLoaded(); return g.log_file; }
+std::string GetUserReadWriteFolder() { EnsureSettingsLoaded(); return g.user_folder; }
+std::string GetVersionText() { return SKEIN_VERSION; }
+std::string GetEndOfTextHeader() { EnsureSettingsLoaded(); return g.end_of_text_header; }
+std::string GetLastFileName() { EnsureSettingsLoaded(); return g.last_file; }
+void SetLastFileName(const std::string& name) { EnsureSettingsLoaded(); g.last_file = name; }
+void SetLastOpenedFolder(const std::string& folder) { EnsureSettingsLoaded(); g.last_folder = folder; }
+std::string GetWordListIndexFilename() { EnsureSettingsLoaded(); return g.index_filename; }
+void SetWordListIndexFilename(const std::string& name) { EnsureSettingsLoaded(); g.index_filename = name; }
+void SetTempFilename(const std::string& name) { EnsureSettingsLoaded(); g.temp_filename = name; }
+
+bool GetTagModified() { EnsureSettingsLoaded(); return g.keep_modified; }
+bool GetTagsWanted() { EnsureSettingsLoaded(); return g.keep_wanted; }
+bool GetTagsExcludeModified() { EnsureSettingsLoaded(); return g.exclude_modified; }
+bool GetTagsExcludeWanted() { EnsureSettingsLoaded(); return g.exclude_wanted; }
+bool GetTagTranslateModified() { EnsureSettingsLoaded(); return g.translate_modified; }
+bool GetTagsTranslateWanted() { EnsureSettingsLoaded(); return g.translate_wanted; }
+bool GetTextSelectingWithin() { EnsureSettingsLoaded(); return g.text.select_within(); }
+std::string GetTextSelectWithinContext(int i) {
+  EnsureSettingsLoaded();
+  return (i >= 1 && i <= 28) ? g.select_contexts[static_cast<size_t>(i - 1)] : std::string();
+}
+void SetTagFlags(bool keep_modified, bool keep_wanted, bool exclude_modified, bool exclude_wanted,
+                 bool translate_modified, bool translate_wanted) {
+  EnsureSettingsLoaded();
+  g.keep_modified = keep_modified;
+  g.keep_wanted = keep_wanted;
+  g.exclude_modified = exclude_modified;
+  g.exclude_wanted = exclude_wanted;
+  g.translate_modified = translate_modified;
+  g.translate_wanted = translate_wanted;
+}
+void SetTextSelectWithinContext(int i, const std::string& context) {
+  EnsureSettingsLoaded();
+  if (i >= 1 && i <= 28) g.select_contexts[static_cast<size_t>(i - 1)] = context;
+}
+
+void SetProgressParams(const uint8_t* record832) {
+  std::memcpy(g.progress.data(), record832, g.progress.size());
+}
+
+}  // namespace skein

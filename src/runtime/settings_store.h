@@ -1,0 +1,105 @@
+// The settings store: one in-process store of every setting the tool reads,
+// persisted as a TOML file of named fields.
+//
+// File: $SKEIN_SETTINGS if set, else $XDG_CONFIG_HOME/skein/settings.toml
+// (~/.config/skein/settings.toml). The file is read once, when the store is
+// first used (or when LoadSettingsFrom is called). A malformed file or a bad
+// value is reported (file and line) on the load result and the defaults stay
+// in force; the file is never rewritten unless a setting is changed through
+// SetField/SaveSettings. Only the named fields are persisted; every other
+// byte of the records is zero.
+//
+// Every Get copies a whole value, every Set replaces it for all readers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/settings_records.h"
+
+namespace skein {
+
+// ---- records
+void GetTextSettings(textsett_rec32& rec);
+void SetTextSettings(const textsett_rec32& rec);
+void GetWordlistIndexSettings(wordlist_index_settings_rec& rec);
+void SetWordlistIndexSettings(const wordlist_index_settings_rec& rec);
+void GetSkeinSettings(TSkeinSettings& rec);
+void SetSkeinSettings(const TSkeinSettings& rec);
+void GetSkeinMutualChecks(TSkeinMutualChecks& rec);
+void SetSkeinMutualChecks(const TSkeinMutualChecks& rec);
+// The one 32-bit value of the concordance settings that the tool copies.
+int32_t GetConcSaveRecValue();
+
+// ---- values
+uint16_t GetTokenLimit();
+uint8_t GetMinimumWordLength();
+uint8_t GetMaximumWordLength();
+uint8_t GetMinimumWordFrequency();
+int32_t GetMaximumWordFrequency();
+bool GetWordlistCaseSensitive();
+bool GetLogging();
+std::string GetLogFilename();
+std::string GetUserReadWriteFolder();
+std::string GetVersionText();
+std::string GetEndOfTextHeader();  // "" when none
+std::string GetLastFileName();
+void SetLastFileName(const std::string& name);
+void SetLastOpenedFolder(const std::string& folder);
+std::string GetWordListIndexFilename();
+void SetWordListIndexFilename(const std::string& name);
+void SetTempFilename(const std::string& name);
+
+// ---- tag settings (tag handling)
+bool GetTagModified();
+bool GetTagsWanted();
+bool GetTagsExcludeModified();
+bool GetTagsExcludeWanted();
+bool GetTagTranslateModified();
+bool GetTagsTranslateWanted();
+bool GetTextSelectingWithin();
+std::string GetTextSelectWithinContext(int i);  // i = 1..28
+void SetTagFlags(bool keep_modified, bool keep_wanted, bool exclude_modified,
+                 bool exclude_wanted, bool translate_modified, bool translate_wanted);
+void SetTextSelectWithinContext(int i, const std::string& context);
+
+// ---- progress record handed to the controller
+void SetProgressParams(const uint8_t* record832);
+
+// ---- persistence and the named fields
+
+// One named field of the store, as `skein settings` lists it.
+struct TSettingField {
+  std::string name;   // "relations.span"
+  std::string kind;   // "int", "float", "bool", "text", "choice"
+  std::string value;  // current value as text
+  std::string help;   // range or meaning
+};
+
+struct TSettingsLoadResult {
+  std::string path;
+  bool file_found = false;
+  std::vector<std::string> problems;  // "file:line: message", defaults used
+};
+
+// The settings file in force.
+std::string SettingsPath();
+// Points the store at another file (the --settings option, tests) and loads
+// it; defaults first, then the file's values.
+TSettingsLoadResult LoadSettingsFrom(const std::string& path);
+// Loads the default file if the store has not been loaded yet.
+const TSettingsLoadResult& EnsureSettingsLoaded();
+// Resets every setting to its default (no file is touched).
+void ResetSettingsToDefaults();
+
+std::vector<TSettingField> ListSettingFields();
+// Changes one named field in memory; raises EMorvane with a clear message for
+// an unknown field or a value out of range.
+void SetField(const std::string& name, const std::string& value);
+// Writes every named field to the settings file (creating its folder); the
+// file is replaced atomically (written beside it, then renamed).
+void SaveSettings();
+
+}  // namespace skein
