@@ -8,6 +8,7 @@ namespace skein::cli {
 
 void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry) {
   RegisterSettingsCommand(app, registry);
+  RegisterIndexCommand(app, registry);
 }
 
 namespace {

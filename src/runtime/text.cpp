@@ -135,6 +135,7 @@ std::string ConverterName(uint16_t cp) {
   if (cp == 950) return "windows-950";
   if (cp == 874) return "windows-874";
   if (cp == 65001) return "UTF-8";
+  if (cp == 28591) return "ISO-8859-1";
   return "windows-" + std::to_string(cp);
 }
 

@@ -1,0 +1,97 @@
+// Streams over the corpus index files and the readers of their records.
+//
+// An index is only ever read: TIndexFileStream opens its file read-only
+// unless it is created (the base-pairs store, which shares the header
+// layout, creates and writes its own file).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "index/index_records.h"
+#include "runtime/corpus_lists.h"
+#include "runtime/notes_list.h"
+#include "runtime/signature.h"
+#include "runtime/stream.h"
+
+namespace skein {
+
+class TIndexFileStream : public TFileStream {
+ public:
+  TIndexFileStream(void* controlador, const std::string& filename, uint16_t mode);
+
+  // 8-bit (code page) or 16-bit word texts.
+  void SetUnicode(bool value) { unicode_ = value; }
+  bool Unicode() const { return unicode_; }
+  void SetCodePage(uint16_t cp) { codepage_ = cp; }
+
+  // Reads the 57-byte record at 0 into `check`; true when the signature is
+  // the runtime's and the list type is 23. Never raises.
+  bool CheckSignature();
+  int32_t CheckSaveWidth() const { return check.save_width; }
+  // -1 when the signature check fails or the count cannot be read.
+  virtual int32_t ReadNEntries();
+  // Writes the header of list type 23 with the count; true when written.
+  bool WriteNEntries(int32_t total_entries_now);
+
+  // One word text in the stream's text form, as UTF-8.
+  std::string ReadWordText();
+  void WriteWordText(const std::string& utf8);
+
+  uint8_t list = lt_none;
+  void* Controlador = nullptr;
+  TCheckSignature check;
+
+ protected:
+  bool unicode_ = false;
+  uint16_t codepage_ = 1252;
+};
+
+class TTokenFileStream : public TIndexFileStream {
+ public:
+  TTokenFileStream(void* controlador, const std::string& filename, uint16_t mode);
+  ~TTokenFileStream() override;
+
+  int32_t TokenEntries() const { return fTokenEntries; }
+  void SetTokenEntries(int32_t n) { fTokenEntries = n; }
+
+  // Record `index` into fTokenFileRec; true when 16 bytes were read.
+  bool ReadTextOrderRec(int32_t index);
+  // how_many (at most 102) records from `index` into `into` (first filled
+  // with 0xFF); true only when all were read.
+  bool ReadSeveralTextOrderRecs(int32_t index, int32_t how_many, TTokensFileRec* into);
+  // Raises EMorvane("Index Seek problem") when the record cannot be read.
+  void ReadTokenRec(int32_t index, TTokensFileRec& rec);
+  uint32_t ReadTokenRecWithoutMarkers(int32_t index, TTokensFileRec& rec);
+
+  // Maps the file for fast window reads (read-only files only).
+  void MapFile();
+
+  TTokensFileRec fTokenFileRec;
+
+ private:
+  int32_t fTokenEntries = 0;
+  const uint8_t* map_ = nullptr;
+  int64_t map_len_ = 0;
+};
+
+class TTypeFileStream : public TIndexFileStream {
+ public:
+  TTypeFileStream(void* index_handler, const std::string& filename, uint16_t mode);
+
+  int32_t TypeEntries() const { return fTypeEntries; }
+  // Word w's record with its text, or nullptr when the table points at a
+  // record of another word number or outside the file. Never raises for bad
+  // data; stream errors raise EStreamError.
+  std::unique_ptr<TIndexTypeRec> ReadTypeRec(uint32_t w);
+  // The same into the caller's record; a mismatch zeroes it.
+  void ReadTypeRecInto(uint32_t w, TIndexTypeRec& rec);
+
+  TGridHeadingList fGridHeadings;
+  TMorvaneStringlist fNotes;
+  int64_t fGridHeadingsStart = 0;
+  int32_t fTypeEntries = 0;
+};
+
+}  // namespace skein

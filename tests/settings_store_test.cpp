@@ -1,0 +1,120 @@
+// The settings store: defaults, the file of named fields, bad files and values.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "runtime/errors.h"
+#include "runtime/settings_store.h"
+#include "runtime/signature.h"
+#include "test_util.h"
+
+using namespace skein;
+
+TEST(SettingsStore, DefaultsAreSensible) {
+  test::IsolatedSettings iso;
+  wordlist_index_settings_rec ix;
+  GetWordlistIndexSettings(ix);
+  TMutual_info_settings32 r = ix.relations();
+  EXPECT_EQ(r.span(), 5);
+  EXPECT_EQ(r.bytes[0], 7);
+  EXPECT_EQ(r.stop_at(), 2);
+  EXPECT_TRUE(r.omit_same_word());
+  EXPECT_EQ(r.min_texts(), 1);
+  textsett_rec32 t;
+  GetTextSettings(t);
+  EXPECT_NE(t.filled_mark(), 0);
+  EXPECT_EQ(ix.text_settings(), t);
+  EXPECT_FALSE(test::ReadFile(iso.dir() / "settings.toml").size());  // nothing written
+}
+
+TEST(SettingsStore, SetSaveAndReloadNamedFields) {
+  test::IsolatedSettings iso;
+  SetField("relations.span", "7");
+  SetField("relations.stop_at", "paragraph");
+  SetField("checks.z_score", "true");
+  SetField("checks.z_score_min", "2.5");
+  SetField("text.language", "Deutsch");
+  SaveSettings();
+  ResetSettingsToDefaults();
+  auto res = LoadSettingsFrom(iso.dir() / "settings.toml");
+  EXPECT_TRUE(res.file_found);
+  EXPECT_TRUE(res.problems.empty());
+  wordlist_index_settings_rec ix;
+  GetWordlistIndexSettings(ix);
+  EXPECT_EQ(ix.relations().span(), 7);
+  EXPECT_EQ(ix.relations().stop_at(), 3);
+  TSkeinMutualChecks c;
+  GetSkeinMutualChecks(c);
+  EXPECT_TRUE(c.enabled(3));
+  EXPECT_FLOAT_EQ(c.minimum(3), 2.5f);
+  textsett_rec32 t;
+  GetTextSettings(t);
+  EXPECT_EQ(t.language_name(), "Deutsch");
+}
+
+TEST(SettingsStore, BadValuesAreRefusedWithClearMessages) {
+  test::IsolatedSettings iso;
+  struct Case {
+    const char *field, *value, *expect;
+  } cases[] = {
+      {"relations.spam", "5", "unknown setting"},
+      {"relations.span", "0", "out of range"},
+      {"relations.span", "102", "out of range"},
+      {"relations.span", "five", "expected a number"},
+      {"relations.span", "2.5", "whole number"},
+      {"relations.omit_numbers", "yes", "true or false"},
+      {"relations.stop_at", "chapter", "expected one of"},
+  };
+  for (const auto& c : cases) {
+    try {
+      SetField(c.field, c.value);
+      ADD_FAILURE() << c.field << "=" << c.value << " accepted";
+    } catch (const EMorvane& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(SettingsStore, MalformedFileKeepsDefaultsAndIsNotRewritten) {
+  test::TempDir dir;
+  std::string f = dir / "settings.toml";
+  const std::string broken = "[relations]\nspan = 9\n\n[checks\nmi = true\n";
+  test::WriteFile(f, broken);
+  auto res = LoadSettingsFrom(f);
+  ASSERT_EQ(res.problems.size(), 1u);
+  EXPECT_NE(res.problems[0].find(f + ":4:"), std::string::npos) << res.problems[0];
+  wordlist_index_settings_rec ix;
+  GetWordlistIndexSettings(ix);
+  EXPECT_EQ(ix.relations().span(), 5);
+  EXPECT_EQ(test::ReadFile(f), broken);
+
+  // A bad value names its line; the other values still apply.
+  test::WriteFile(f, "[relations]\nspan = 500\nmin_freq = 4\n");
+  res = LoadSettingsFrom(f);
+  ASSERT_EQ(res.problems.size(), 1u);
+  EXPECT_NE(res.problems[0].find(":2: relations.span"), std::string::npos) << res.problems[0];
+  GetWordlistIndexSettings(ix);
+  EXPECT_EQ(ix.relations().span(), 5);
+  EXPECT_EQ(ix.relations().min_freq(), 4);
+}
+
+TEST(TempFolder, IsPrivateAndRefusesAForeignFolder) {
+  test::TempDir dir;
+  ::unsetenv("SKEIN_TEMP_DIR");
+  std::string runtime = dir.path();
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  std::string t = SuiteTempFolder();
+  EXPECT_EQ(t, runtime + "/skein");
+  struct stat st{};
+  ASSERT_EQ(::stat(t.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ::chmod(t.c_str(), 0777);
+  SuiteTempFolder();
+  ::stat(t.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);  // made private again
+  std::filesystem::remove(t);
+  std::filesystem::create_symlink("/tmp", t);
+  EXPECT_THROW(SuiteTempFolder(), EMorvane);
+  std::filesystem::remove(t);
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
