@@ -57,6 +57,7 @@ void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
 }
 
 // Every test runs with default settings and its own temporary folder.
+// (The fixed part of a stored tag is packed: tests read its fields by value.)
 class TagTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -223,10 +224,10 @@ TEST_F(TagTest, OldSwapFileHasTwelveByteRecordsAndNoVersion) {
   for (int i = 0; i < 2; ++i) {
     const TStoredTagRec& t = list.Tag(i);
     EXPECT_EQ(t.tag_type, on_tag);
-    EXPECT_EQ(t.partner, -1);
+    EXPECT_EQ(int{t.partner}, -1);
     EXPECT_TRUE(t.IsMedia());
-    EXPECT_EQ(t.foreground_colour, 0x00FF00);
-    EXPECT_EQ(t.background_colour, 0x0000FF);
+    EXPECT_EQ(int{t.foreground_colour}, 0x00FF00);
+    EXPECT_EQ(int{t.background_colour}, 0x0000FF);
     EXPECT_EQ(t.added.isTagForTagStringOnlyDisplay, 0);
     EXPECT_EQ(t.description, "old");
   }
@@ -273,6 +274,17 @@ TEST_F(TagTest, DamagedSwapDataAnswersFalseAndKeepsCompleteEntries) {
     EXPECT_FALSE(list.LoadFromStream(s)) << c.what;
     EXPECT_EQ(list.Count(), c.kept) << c.what;
     for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Tag(i).tag, source.Tag(i).tag) << c.what;
+  }
+
+  // Every proper prefix of a good file fails, keeping only whole entries.
+  const size_t starts[] = {entry1, entry2, full.size()};
+  for (size_t cut = 0; cut < full.size(); ++cut) {
+    TMemoryStream s(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(cut)));
+    TTagsToKeepList list(1033, 1252);
+    ASSERT_FALSE(list.LoadFromStream(s)) << cut;
+    int whole = 0;
+    while (whole < 3 && starts[whole] <= cut) ++whole;
+    ASSERT_EQ(list.Count(), whole) << cut;
   }
 
   // The same through the swap file, and for the translate list.
@@ -339,15 +351,15 @@ TEST_F(TagTest, CheckTagPartnersLinksOpeningAndClosingTags) {
   list.Add(MakeTag("<div>", "", on_tag));
   list.Add(MakeTag("</div>", "", off_tag));
   EXPECT_TRUE(list.CheckTagPartners());
-  EXPECT_EQ(list.Tag(0).partner, 2);
-  EXPECT_EQ(list.Tag(2).partner, 0);
-  EXPECT_EQ(list.Tag(1).partner, -1);
-  EXPECT_EQ(list.Tag(3).partner, 4);
-  EXPECT_EQ(list.Tag(4).partner, 3);
+  EXPECT_EQ(int{list.Tag(0).partner}, 2);
+  EXPECT_EQ(int{list.Tag(2).partner}, 0);
+  EXPECT_EQ(int{list.Tag(1).partner}, -1);
+  EXPECT_EQ(int{list.Tag(3).partner}, 4);
+  EXPECT_EQ(int{list.Tag(4).partner}, 3);
 
   list.Add(MakeTag("<span>", "", on_tag));
   EXPECT_FALSE(list.CheckTagPartners());
-  EXPECT_EQ(list.Tag(5).partner, -1);
+  EXPECT_EQ(int{list.Tag(5).partner}, -1);
 }
 
 // ---- preparation

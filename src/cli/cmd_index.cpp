@@ -1,6 +1,99 @@
-// skein index: placeholder until the index maker lands.
+// skein index [options] OUTPUT.tokens TEXT...: makes a corpus index.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
 #include "cli/commands.h"
+#include "index/index_maker.h"
+#include "runtime/text.h"
 
 namespace skein::cli {
-void RegisterIndexCommand(CLI::App&, TCommandRegistry&) {}
+
+namespace {
+
+std::string Shortened(const std::string& s, size_t max) {
+  if (s.size() <= max) return s;
+  return "..." + s.substr(s.size() - (max - 3));
+}
+
+}  // namespace
+
+void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
+  auto* cmd = app.add_subcommand(
+      "index",
+      "make a corpus index (.tokens, .types, .stats, .markup) from plain-text files.\n"
+      "Texts are UTF-8 (with or without byte-order mark) or UTF-16 with a byte-order mark; "
+      "a file that is not text is skipped with a warning. Words are lower-cased and every "
+      "word with a digit counts as the number \"#\", which is not a running word. "
+      "An existing index is replaced only when the new one is complete.");
+  static TIndexMakerOptions opt;
+  static std::vector<std::string> positional;
+  static uint32_t lcid = 0;
+  static bool quiet = false;
+  cmd->add_option("OUTPUT", opt.output,
+                  "index file name (e.g. corpus.tokens); the four files are written beside it")
+      ->required();
+  cmd->add_option("TEXT", opt.inputs,
+                  "text files and folders (folders are searched recursively)")
+      ->required();
+  cmd->add_option("--include", opt.include,
+                  "glob for the files taken from folders (case-insensitive)")
+      ->default_val("*.txt");
+  cmd->add_flag("--keep-case", opt.keep_case, "keep upper case instead of lower-casing words");
+  cmd->add_flag("--strip-markup", opt.strip_markup,
+                "remove <...> tags; <p>, <div>, <head>, <h1>..<h6> end a paragraph and "
+                "headings and <section> start a section");
+  cmd->add_flag("--strip-pos-tags", opt.strip_pos_tags,
+                "remove part-of-speech tags written as word/TAG or word_TAG");
+  cmd->add_flag("--ansi", opt.ansi,
+                "store word texts as 8-bit text in the code page of the index's language "
+                "(default: 16-bit Unicode)");
+  auto* lcid_opt = cmd->add_option(
+      "--lcid", lcid, "language of the corpus as a Windows LCID (e.g. 2057 or 0x0809); "
+                      "default: the language in the settings");
+  cmd->add_flag("-q,--quiet", quiet, "print no progress and no summary");
+
+  registry.Add(cmd, [lcid_opt]() {
+    LoadSettingsReporting();
+    if (lcid_opt->count() > 0) opt.lcid = lcid;
+    TIndexMaker maker(opt);
+    const bool tty = !quiet && ::isatty(STDERR_FILENO);
+    bool progress_line = false;
+    auto end_progress_line = [&] {
+      if (progress_line) std::cerr << "\r\033[K";
+      progress_line = false;
+    };
+    maker.SetWarningRoutine([&](const std::string& m) {
+      end_progress_line();
+      std::cerr << "skein: warning: " << m << "\n";
+    });
+    if (tty) {
+      maker.SetProgressRoutine([&](size_t done, size_t total, const std::string& file) {
+        std::cerr << "\r\033[Kindexing " << done + 1 << "/" << total << ": "
+                  << Shortened(file, 60) << std::flush;
+        progress_line = true;
+      });
+    }
+    TIndexMakerSummary s;
+    try {
+      s = maker.Run();
+    } catch (...) {
+      end_progress_line();
+      throw;
+    }
+    end_progress_line();
+    if (!quiet) {
+      char secs[32];
+      std::snprintf(secs, sizeof secs, "%.2f", s.seconds);
+      std::cerr << "indexed " << IntToDecStr(s.texts) << " text(s)";
+      if (s.skipped > 0) std::cerr << " (" << s.skipped << " skipped)";
+      std::cerr << ": " << IntToDecStr(s.tokens) << " tokens, " << IntToDecStr(s.running_words)
+                << " running words, " << IntToDecStr(s.types) << " types in " << secs
+                << " s\nwrote " << s.base << ".tokens, .types, .stats, .markup\n";
+    }
+    return 0;
+  });
+}
+
 }  // namespace skein::cli

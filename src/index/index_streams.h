@@ -65,6 +65,18 @@ class TTokenFileStream : public TIndexFileStream {
   void ReadTokenRec(int32_t index, TTokensFileRec& rec);
   uint32_t ReadTokenRecWithoutMarkers(int32_t index, TTokensFileRec& rec);
 
+  // how_many records from `index`: a pointer into the mapped file, or into
+  // `buf` after a window read; nullptr when the read fails.
+  const TTokensFileRec* Window(int32_t index, int32_t how_many, TTokensFileRec* buf) {
+    if (map_ && index >= 0) {
+      int64_t off = kHeaderSize + kTokenRecSize * static_cast<int64_t>(index);
+      if (off + kTokenRecSize * how_many <= map_len_)
+        return reinterpret_cast<const TTokensFileRec*>(map_ + off);
+      return nullptr;
+    }
+    return ReadSeveralTextOrderRecs(index, how_many, buf) ? buf : nullptr;
+  }
+
   // Maps the file for fast window reads (read-only files only).
   void MapFile();
 

@@ -273,7 +273,7 @@ const std::vector<TFieldDef>& Fields() {
     v.push_back(BoolField<TSkeinSettings>("skein.show_as_tree", "show the details as a tree", skein, TSkeinSettings::kShowAsTree));
     v.push_back(BoolField<TSkeinSettings>("skein.sort_by_frequency", "sort main words by frequency", skein, TSkeinSettings::kSortByFreq));
     {
-      TFieldDef f{"skein.copy_separator", "text", "one character; \\t for a tab", 0, 1, {}, {}};
+      TFieldDef f{"skein.copy_separator", "text", "one character; \\t for a tab", 0, 2, {}, {}};
       f.get = [] { char16_t c = g.skein.copy_separator(); return c == u'\t' ? std::string("\\t") : Utf16ToUtf8(std::u16string(1, c)); };
       f.set = [](const std::string& s) {
         std::u16string u = s == "\\t" ? std::u16string(u"\t") : Utf8ToUtf16(s);

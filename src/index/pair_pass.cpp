@@ -1,0 +1,244 @@
+#include "index/pair_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/log.h"
+#include "runtime/messages.h"
+#include "runtime/progress.h"
+#include "runtime/yield.h"
+
+namespace skein {
+
+// ---- TPairTree
+
+void TPairTree::Reset(uint32_t n_word_numbers, int32_t span, bool store_all_positions) {
+  slot_.assign(n_word_numbers, -1);
+  stride_ = static_cast<size_t>(span) + 1;
+  store_all_positions_ = store_all_positions;
+  touched_.clear();
+  hits_.clear();
+}
+
+void TPairTree::Begin(uint32_t base_word, int32_t freq, int32_t min_show) {
+  base_word_type_number = base_word;
+  base_freq = freq;
+  min_show_freq = min_show;
+}
+
+int32_t TPairTree::NewSlot(uint32_t w, int32_t t) {
+  int32_t s = static_cast<int32_t>(touched_.size());
+  slot_[w] = s;
+  touched_.push_back(w);
+  if (file_number_.size() <= static_cast<size_t>(s)) {
+    file_number_.resize(static_cast<size_t>(s) + 1);
+    n_files_.resize(static_cast<size_t>(s) + 1);
+  }
+  file_number_[s] = t;
+  n_files_[s] = 1;
+  size_t need = (static_cast<size_t>(s) + 1) * stride_;
+  if (joint_.size() < need) joint_.resize(std::max(need, joint_.size() * 2));
+  std::fill_n(joint_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(s) * stride_),
+              stride_, 0);
+  return s;
+}
+
+void TPairTree::Report(void* sender, const TOnClusterOfTokensHandler& callback) {
+  const size_t n = touched_.size();
+  // Group the positions by slot, keeping the order in which they were found.
+  if (store_all_positions_) {
+    starts_.assign(n + 1, 0);
+    for (const THit& h : hits_) ++starts_[static_cast<size_t>(h.slot) + 1];
+    for (size_t i = 0; i < n; ++i) starts_[i + 1] += starts_[i];
+    grouped_.resize(hits_.size());
+    std::vector<int32_t>& fill = order_;
+    fill.assign(starts_.begin(), starts_.end() - 1);
+    for (const THit& h : hits_) grouped_[static_cast<size_t>(fill[static_cast<size_t>(h.slot)]++)] = h.pos;
+  }
+  std::vector<uint32_t> words(touched_.begin(), touched_.end());
+  std::sort(words.begin(), words.end());
+  rec_.joint_freqs.assign(stride_, 0);
+  rec_.gaps.assign(stride_, 0);
+  for (uint32_t w : words) {
+    int32_t s = slot_[w];
+    const int32_t* jf = joint_.data() + static_cast<size_t>(s) * stride_;
+    int32_t total = 0;
+    for (size_t d = 0; d < stride_; ++d) total += jf[d];
+    if (total >= min_show_freq) {
+      rec_.word_type_number = w;
+      rec_.file_number = file_number_[s];
+      rec_.n_files = n_files_[s];
+      rec_.joint_freq_over_span = total;
+      std::copy(jf, jf + stride_, rec_.joint_freqs.begin());
+      std::copy(jf, jf + stride_, rec_.gaps.begin());
+      if (store_all_positions_) {
+        auto& v = wheres_.Values();
+        v.assign(grouped_.begin() + starts_[static_cast<size_t>(s)],
+                 grouped_.begin() + starts_[static_cast<size_t>(s) + 1]);
+        rec_.wheres = &wheres_;
+      } else {
+        rec_.wheres = nullptr;
+      }
+      callback(sender, base_word_type_number, base_freq, rec_);
+    }
+  }
+  for (uint32_t w : touched_) slot_[w] = -1;
+  touched_.clear();
+  hits_.clear();
+}
+
+// ---- the pass
+
+bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_identified) {
+  RelationshipsComputed = false;
+  stoplist_MI_words_found = 0;
+  HashNumber = -1;
+  OnClusterIdentified = std::move(on_cluster_identified);
+  panic_mode = 0;
+  TProgressClass& progress = Progress();
+  progress.ClearBarsOnly();
+  progress.ProgressLongMessage(Msg("MVReadingIndex"));
+
+  if (TypeIndexTree.Modified() && TypeIndexTree.counter == 0) {
+    if (!fTypeFileStream || !ReadAllData(2)) return false;
+  }
+  std::string computing = MsgFmt("MVComputingX", Msg("MVRelationships"));
+  progress.ProgressLongMessage(computing);
+  if (Logging()) AddToLogFile(computing);
+
+  fMutualInfoList->Clear();
+  TokenIndexTree.Clear();
+
+  const TMutual_info_settings32 rel = IndexSettings.relations();
+  const int32_t span = std::clamp(rel.span(), 1, kWindowRecs - 1);
+  const int32_t min_freq = rel.min_freq();
+  const float max_percent = rel.max_percent();
+  const bool process_all = IndexSettings.process_all();
+  const bool omit_numbers = rel.omit_numbers();
+  const bool omit_same = rel.omit_same_word();
+  const bool both_sides = rel.to_left_and_right();
+  const uint8_t stop_at = rel.stop_at();
+  for (TBaseIndexTree* t : {static_cast<TBaseIndexTree*>(&TypeIndexTree),
+                            static_cast<TBaseIndexTree*>(&TokenIndexTree)}) {
+    t->fMin_show = min_freq;
+    t->fMax_working_percent = max_percent;
+    t->fprocess_all = process_all;
+    t->fOmit_numbers = omit_numbers;
+  }
+
+  // Node selection, in ascending word number.
+  std::vector<TIndexTypeRec*> nodes;
+  const double total = static_cast<double>(TypeIndexTree.fTotal_tokens);
+  int32_t going = 0;
+  const int32_t counter = TypeIndexTree.counter;
+  TypeIndexTree.Traverse([&](TIndexTypeRec& r) {
+    ++going;
+    if (StopRequested()) return;
+    progress.ThisPercent(static_cast<int32_t>(std::lround(going * 100.0 / counter)));
+    if (omit_numbers || !process_all) {
+      if (omit_numbers && r.w.find('#') != std::string::npos) {
+        HashNumber = static_cast<int32_t>(r.word_type_num);
+        return;
+      }
+      if (!process_all &&
+          std::find(ItemsToProcess.begin(), ItemsToProcess.end(), r.w) == ItemsToProcess.end())
+        return;
+    }
+    if (r.freq < min_freq) return;
+    float pct = total > 0 ? static_cast<float>(r.freq * 100.0 / total) : 0.0f;
+    if (pct > max_percent) return;
+    nodes.push_back(&r);
+  });
+  TokenIndexTree.BuildFrom(nodes);
+
+  // The node pass, in locale order of the texts.
+  TTokenFileStream& tokens = *fTokenFileStream;
+  const int32_t n_tokens = fTokenEntries;
+  const uint32_t n_numbers = static_cast<uint32_t>(TypeIndexTree.Capacity());
+  const uint32_t hash = static_cast<uint32_t>(HashNumber);
+  const bool refuse_hash = omit_numbers && HashNumber >= 0;
+  TPairTree pairs;
+  pairs.Reset(std::max<uint32_t>(n_numbers, 1), span, TokenIndexTree.MI_store_all_positions);
+  TokenIndexTree.last_this_percent = -1;
+  TokenIndexTree.last_overall_percent = -1;
+  const auto& items = TokenIndexTree.Items();
+  const int32_t n_nodes = static_cast<int32_t>(items.size());
+  TTokensFileRec left_buf[kWindowRecs];
+  TTokensFileRec right_buf[kWindowRecs];
+
+  auto count = [&](uint32_t node, uint32_t w, int32_t d, int32_t t, int32_t q) {
+    if (omit_same && w == node) return;
+    if (refuse_hash && w == hash) return;
+    if (w >= n_numbers) return;  // a word number the index does not hold
+    pairs.Count(w, d, t, q);
+  };
+
+  for (int32_t k = 0; k < n_nodes && !StopRequested(); ++k) {
+    TIndexTypeRec& node = *items[static_cast<size_t>(k)];
+    if (Logging()) AddToLogFile(node.w + " " + std::to_string(node.freq));
+    int32_t r = static_cast<int32_t>(std::lround((k + 1) * 100.0f / n_nodes));
+    if (r != TokenIndexTree.last_overall_percent) {
+      progress.ProgressShortMessage(node.w);
+      progress.RunningWords(static_cast<int32_t>(TokenIndexTree.fTotal_tokens));
+      progress.OverallPercent(r);
+      TokenIndexTree.last_overall_percent = r;
+    }
+    const uint32_t node_word = StripMarkers(node.word_type_num);
+    pairs.Begin(node_word, node.freq, min_freq);
+
+    int32_t pos = node.first_token_place;
+    for (int32_t i = 0; i < node.freq && pos >= 0 && pos < n_tokens && !StopRequested(); ++i) {
+      if (node.freq > 300 && i % 256 == 0) {
+        int32_t p = static_cast<int32_t>(static_cast<int64_t>(i) * 100 / node.freq);
+        if (p != TokenIndexTree.last_this_percent) {
+          progress.ThisPercent(p);
+          TokenIndexTree.last_this_percent = p;
+        }
+      }
+      MyYieldProcess();
+      // Leftwards: at most S tokens, never counting a token that ends the
+      // preceding unit.
+      if (both_sides) {
+        int32_t start = pos - (span + 1), cnt = span + 1;
+        if (start < 0) {
+          cnt += start;
+          start = 0;
+        }
+        if (cnt > 0) {
+          const TTokensFileRec* win = tokens.Window(start, cnt, left_buf);
+          if (win) {
+            for (int32_t d = 1; d <= cnt && d < span + 1; ++d) {
+              // the record before pos at distance d
+              const TTokensFileRec& t = win[cnt - d];
+              if (BoundaryStops(t.Markers(), stop_at)) break;
+              count(node_word, t.WordNumber(), d, t.file_number, pos - d);
+            }
+          }
+        }
+      }
+      const TTokensFileRec* win = tokens.Window(pos, span + 1, right_buf);
+      if (!win) break;
+      int32_t next = win[0].next_known_token;
+      for (int32_t d = 1; d <= span; ++d) {
+        if (BoundaryStops(win[d - 1].Markers(), stop_at)) break;
+        if (pos + d >= n_tokens) break;  // the trailer is never counted
+        const TTokensFileRec& t = win[d];
+        count(node_word, t.WordNumber(), d, t.file_number, pos + d);
+      }
+      pos = next;
+    }
+    progress.ThisPercent(0);
+    TokenIndexTree.last_this_percent = 0;
+    pairs.Report(this, OnClusterIdentified);
+  }
+
+  if (fMutualInfoList->Count() > 0) {
+    progress.ProgressShortMessage(Msg("MVSort"));
+    RelationshipsComputed = true;
+  }
+  progress.Hide();
+  fMutualInfoList->SetModified(fMutualInfoList->Count() > 0);
+  return fMutualInfoList->Count() > 0;
+}
+
+}  // namespace skein

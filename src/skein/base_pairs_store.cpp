@@ -1,0 +1,76 @@
+#include "skein/base_pairs_store.h"
+
+#include "runtime/stream_forms.h"
+#include "runtime/text.h"
+
+namespace skein {
+
+std::string BaseIndexName(const std::string& n) { return ChangeFileExt(n, ".base_index"); }
+std::string BaseIndexSkName(const std::string& n) { return ChangeFileExt(n, ".base_index_sk"); }
+
+bool TPlaceAndLongintList::SaveToStream(TStream& s) const {
+  try {
+    s.WriteValue<int32_t>(kSkeinSignature);
+    s.WriteValue<uint32_t>(data.wordnumber);
+    s.WriteValue<int32_t>(data.place_in_main_index);
+    return data.PairedWords.SaveToStream(s);
+  } catch (const EStreamError&) {
+    return false;
+  }
+}
+
+bool TPlaceAndLongintList::ReadFromStream(TStream& s) {
+  int32_t sig;
+  if (!s.TryRead(sig) || sig != kSkeinSignature) return false;
+  if (!s.TryRead(data.wordnumber) || !s.TryRead(data.place_in_main_index)) return false;
+  return data.PairedWords.ReadFromStream(s);
+}
+
+bool TBPIndexFileStream::SaveARec(const TThreeIntRec& x) {
+  int32_t n = static_cast<int32_t>(x.TypeRecs.size());
+  if (Write(&n, 4) != 4) return false;
+  if (n > 0 && Write(x.TypeRecs.data(), 4 * static_cast<int64_t>(n)) != 4 * n) return false;
+  return Write(&x.filepos, 8) == 8;
+}
+
+TThreeIntRec TBPIndexFileStream::ReadARec() {
+  TThreeIntRec r;
+  int32_t n = ReadCheckedCount(*this, 4);
+  if (4 * static_cast<int64_t>(n) + 8 > Remaining())
+    throw EStreamError("index entry cut short in " + FileName());
+  r.TypeRecs.resize(static_cast<size_t>(n));
+  if (n > 0) ReadBuffer(r.TypeRecs.data(), 4 * static_cast<int64_t>(n));
+  r.filepos = ReadValue<int64_t>();
+  return r;
+}
+
+namespace {
+// Companion files are opened like ".base_pairs"; when opening an existing
+// set, a missing companion is created empty rather than failing the open.
+uint16_t CompanionMode(const std::string& name, uint16_t mode) {
+  if (mode == fmCreate) return mode;
+  std::error_code ec;
+  if (!DriveAndFileExist(name)) return fmCreate;
+  return mode;
+}
+}  // namespace
+
+TBasePairsIndex::TBasePairsIndex(void* controlador, const std::string& name, uint16_t mode)
+    : TIndexFileStream(controlador, name, mode) {
+  if (mode == fmCreate) {
+    entries = 0;
+    if (!WriteNEntries(0)) throw EStreamError("cannot write " + name);
+  } else {
+    entries = ReadNEntries();
+  }
+  std::string bi = BaseIndexName(name), sk = BaseIndexSkName(name);
+  indexfile = std::make_unique<TBPIndexFileStream>(bi, CompanionMode(bi, mode));
+  indexSKfile = std::make_unique<TPlaceInBPIIdexFileStream>(sk, CompanionMode(sk, mode));
+}
+
+TBasePairsIndex::~TBasePairsIndex() {
+  indexSKfile.reset();
+  indexfile.reset();
+}
+
+}  // namespace skein

@@ -1,0 +1,86 @@
+// T_WholeSkeinHolder: everything the tool computes for one corpus index —
+// the index handler, the base-pairs store, and the settings that govern
+// sorting and relation checks. One holder serves one step (build the pairs,
+// build the skeins, show the skeins); the caller creates a new one per step.
+//
+// Order of use: create; set BasePairsFilename from the index file name;
+// StartAnIndexHandler and let the handler load the index; then
+//   build pairs:  StartBuildingIndexPairs
+//   build skeins: BuildTheTriads, and when it answered true ConstructReferences
+//   show:         BuildMainWords, then any number of detail lists and checks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "index/index_handler.h"
+#include "runtime/morvane_holder.h"
+#include "skein/base_pairs_store.h"
+#include "skein/skein_base_word.h"
+
+namespace skein {
+
+class T_WholeSkeinHolder : public TMorvaneholder {
+ public:
+  T_WholeSkeinHolder(TOnGetCentreOfMainForm on_centre, TOnMainListEntriesKnown on_entries_known,
+                     TOnDudFile on_dud_file, const textsett_rec32& text_settings,
+                     bool using_stoplist, bool using_lemmalist, TTextTagHandler* tag_handler,
+                     TTagsToTranslateList* translate_list);
+  ~T_WholeSkeinHolder() override;
+
+  // ".base_pairs" is the name with its extension replaced; the companions
+  // ".base_index" and ".base_index_sk" follow from it.
+  void SetBasePairsFilename(const std::string& file_name);
+  const std::string& BasePairsFilename() const { return fBasePairsFilename; }
+
+  bool StartAnIndexHandler(const std::string& filename, TIndexFileOpeningMode mode);
+  // The store's entry count, opening the store when the file exists; -1 for
+  // a foreign header, 0 when there is no file.
+  int32_t BasePairsEntries();
+
+  void UpdateSettingsFromTextbuf(int tag) override;
+  void AddSettingsNotes(TMorvaneStringlist& notes) override;
+
+  std::string WordFromWordnumber(uint32_t x) const;
+
+  // The look-up word: one word, with * (any run of characters) and ?
+  // (one character); matched as a whole word, ignoring case.
+  void SetLookupSearchRec(const std::string& text);
+  bool SearchWordFoundInContext(const std::string& context);
+
+  // ---- building the base pairs
+  bool StartBuildingIndexPairs(bool omit_numbers, bool omit_left_right_matches);
+  void MIPairAddToSavedStore(void* sender, uint32_t base_word_number, int32_t base_freq,
+                             TPairRec& word_info);
+
+  // ---- reading the store (the store must be open)
+  int32_t IndexSKfileNWords();
+  bool IndexSKFileOK();
+  TWordAndPlaceInBPI GetIndexASKFileWordAndPlaceInBPI(int32_t i);
+  TSkeinBaseWordRec GetSlotBaseWordRec(int32_t i);
+  int64_t NotesPositionInBaseIndex();
+
+  // Opens the store on the existing files when it is not open.
+  void OpenStore();
+  void CloseStore() { base_pairs_index.reset(); }
+
+  int32_t words_used_count = 0;
+  int32_t temp_int = 0;
+  bool fsearch_word_found = false;
+  std::vector<std::string> fSearchWordItems;
+  int64_t saveMultis_pos = 0;
+  std::unique_ptr<TBasePairsIndex> base_pairs_index;
+  TSkeinMutualChecks checks;
+  TSkeinSettings skein_settings;
+  wordlist_settings_rec wordlist_settings;
+  std::unique_ptr<TIndexHandler> IndexHandler;
+  TMVStatsList* SkeinStats = nullptr;
+  TMVSkeinSort sorting = TMVSkeinSort::sk_alphabetical;
+
+ private:
+  std::string fBasePairsFilename;
+};
+
+}  // namespace skein
