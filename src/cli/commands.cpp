@@ -9,6 +9,8 @@ namespace skein::cli {
 void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry) {
   RegisterSettingsCommand(app, registry);
   RegisterIndexCommand(app, registry);
+  RegisterPairsCommand(app, registry);
+  RegisterDumpCommand(app, registry);
 }
 
 namespace {

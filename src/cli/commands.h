@@ -27,6 +27,8 @@ void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry);
 // One registration function per command file.
 void RegisterSettingsCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry);
+void RegisterPairsCommand(CLI::App& app, TCommandRegistry& registry);
+void RegisterDumpCommand(CLI::App& app, TCommandRegistry& registry);
 
 // Loads the settings from the given file and reports problems on stderr.
 void UseSettingsFile(const std::string& path);

@@ -122,7 +122,7 @@ std::string Today() {
 // the word types and the statistics.
 class TIndexRun : public TTokenSink {
  public:
-  TIndexRun(const TIndexMakerOptions& o, TFileStream& tokens) : options_(o), tokens_(tokens) {
+  explicit TIndexRun(TFileStream& tokens) : tokens_(tokens) {
     records_.reserve(kRecordBuffer);
   }
 
@@ -224,7 +224,6 @@ class TIndexRun : public TTokenSink {
   TSectionStartsList& Markup() { return markup_; }
 
  private:
-  const TIndexMakerOptions& options_;
   TFileStream& tokens_;
   std::vector<TTokensFileRec> records_;
   std::unordered_map<std::u16string, uint32_t, TU16Hash, std::equal_to<>> numbers_;
@@ -343,7 +342,7 @@ TIndexMakerSummary TIndexMaker::Run() {
   tokens.WriteBuffer(&sig, sizeof sig);
   tokens.WriteValue<int32_t>(0);
 
-  TIndexRun run(o, tokens);
+  TIndexRun run(tokens);
   TTokenizer tokenizer({o.keep_case, o.strip_markup, o.strip_pos_tags}, run);
   TDecodedText piece;
   for (size_t i = 0; i < files.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "index/token_chains.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "index/index_records.h"
@@ -8,16 +9,14 @@
 
 namespace skein {
 
-namespace {
-constexpr int32_t kBlockRecords = 1 << 18;  // 4 MiB
-}  // namespace
-
-void LinkTokenChains(TFileStream& tokens, int32_t n_records, uint32_t n_types) {
+void LinkTokenChains(TFileStream& tokens, int32_t n_records, uint32_t n_types,
+                     int32_t block_records) {
+  if (block_records < 1) block_records = 1;
   std::vector<int32_t> next(n_types, -1);
-  std::vector<TTokensFileRec> block(static_cast<size_t>(std::min(n_records, kBlockRecords)));
+  std::vector<TTokensFileRec> block(static_cast<size_t>(std::min(n_records, block_records)));
   int32_t hi = n_records;
   while (hi > 0) {
-    int32_t lo = hi > kBlockRecords ? hi - kBlockRecords : 0;
+    int32_t lo = hi > block_records ? hi - block_records : 0;
     int64_t pos = kHeaderSize + kTokenRecSize * lo;
     int64_t bytes = kTokenRecSize * (hi - lo);
     if (tokens.ReadAt(pos, block.data(), bytes) != bytes)

@@ -16,9 +16,12 @@ namespace skein {
 
 class TFileStream;
 
+constexpr int32_t kChainBlockRecords = 1 << 18;  // 4 MiB of records per block
+
 // Records [0, n_records) at offset 61 of `tokens`; every word number (bits
 // 0-27) must be below n_types. Raises EStreamError on a short read or write
 // and EMorvane on a word number out of range.
-void LinkTokenChains(TFileStream& tokens, int32_t n_records, uint32_t n_types);
+void LinkTokenChains(TFileStream& tokens, int32_t n_records, uint32_t n_types,
+                     int32_t block_records = kChainBlockRecords);
 
 }  // namespace skein

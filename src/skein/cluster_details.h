@@ -1,0 +1,172 @@
+// The detailed cluster list: every variant of the skeins of one main word.
+//
+// A variant is one distinct word sequence (base word of a skein record, then
+// its paired words in record order) met in the main word's skein records;
+// its occurrences are the offsets in ".base_pairs" of the records that give
+// that sequence. The holder builds the list (BuildDetailedClusterlist), may
+// restrict it to variants holding further words, and may organise it as a
+// tree of frequent two- and three-word patterns with longer variants as
+// children (`filhos`). The details tree, the relation check, the hand-over
+// and the exports read it.
+//
+// Ownership: the list owns its entries; an entry's `filhos` points at other
+// entries of the same list (an entry may be the child of several parents).
+// The occurrence list of an entry is shared by the record copies that
+// GetOne hands out, so a copy stays readable after the list is rebuilt.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "skein/base_pairs_store.h"
+#include "skein/skein_base_word.h"
+
+namespace skein {
+
+class T_WholeSkeinHolder;
+class TSkeinBaseWordRecList;
+
+// One word of one occurrence.
+struct TClusterData {
+  uint32_t wordnumber = 0;
+  int32_t file_number = 0;
+  int32_t byte_position = 0;
+  int32_t freq = 0;     // corpus frequency from the word's type record
+  int32_t n_files = 0;  // texts the word occurs in
+  bool hide_me = false;
+};
+using TClusterInfoArray = std::vector<TClusterData>;
+
+// One occurrence: the offset of a skein record in ".base_pairs".
+struct TClusterDetailsAtHolder {
+  int64_t data = 0;
+};
+
+// The occurrences of one variant.
+class TClusterDetailsAtList {
+ public:
+  explicit TClusterDetailsAtList(T_WholeSkeinHolder* holder) : pertenceA(holder) {}
+
+  int32_t Count() const { return static_cast<int32_t>(items.size()); }
+  void Add(int64_t offset) { items.push_back({offset}); }
+  int64_t Offset(int32_t index) const { return items.at(static_cast<size_t>(index)).data; }
+
+  // The skein record of occurrence `index`, read from ".base_pairs". An
+  // index outside the list or a record that cannot be read raises
+  // EMorvane("GetWordPlaceAndWheresRec").
+  TWordPlaceAndWheresRec GetWordPlaceAndWheresRec(int32_t index);
+
+  // Per-word data of occurrence `index`: the record's base word, then its
+  // paired words. Each word's number, frequency and text count come from
+  // its type record in ".types" (a word without one gives zeros); text and
+  // byte position are those of the token where the skein starts. Also sets
+  // current_where. Raises as GetWordPlaceAndWheresRec, or the token
+  // reader's exception when the start position is outside ".tokens".
+  void GetClusterInfo(int32_t index, TClusterInfoArray& arr);
+  TClusterInfoArray GetClusterInfo(int32_t index) {
+    TClusterInfoArray arr;
+    GetClusterInfo(index, arr);
+    return arr;
+  }
+
+  // Where occurrence `index` starts in the corpus: (text index counted from
+  // 0, byte position in that text).
+  std::pair<int32_t, int32_t> GetFileAndBytePosition(int32_t index);
+
+  // The word texts of the variant's first occurrence, base word first.
+  std::vector<std::string> fClusters;
+  T_WholeSkeinHolder* pertenceA;
+  // The skein record of the occurrence last fetched.
+  TWordPlaceAndWheresRec current_where;
+  std::vector<TClusterDetailsAtHolder> items;
+};
+
+class TStrAndClusterDetailsHolder;
+
+// One variant.
+struct TStrAndClusterDetailsRec {
+  // A child of another entry, not shown at the top level of the tree.
+  bool keep_from_root = false;
+  // Children (tree organisation only); entries of the same list.
+  std::vector<TStrAndClusterDetailsHolder*> filhos;
+  // The relation summary written by the relation check; empty until then.
+  std::string links_str;
+  // The words separated by single blanks.
+  std::string cluster;
+  // Per-word data of the first occurrence, filled on demand.
+  TClusterInfoArray cluster_info;
+  std::shared_ptr<TClusterDetailsAtList> data_list;
+
+  int32_t Occurrences() const { return data_list ? data_list->Count() : 0; }
+};
+
+class TStrAndClusterDetailsHolder {
+ public:
+  explicit TStrAndClusterDetailsHolder(TStrAndClusterDetailsRec e) : data(std::move(e)) {}
+  TStrAndClusterDetailsRec data;
+};
+
+class TStrAndClusterDetailsList {
+ public:
+  TStrAndClusterDetailsList(T_WholeSkeinHolder* skeinholder, uint32_t lcid)
+      : fLCID(lcid), Skeinholder(skeinholder) {}
+  TStrAndClusterDetailsList(const TStrAndClusterDetailsList&) = delete;
+  TStrAndClusterDetailsList& operator=(const TStrAndClusterDetailsList&) = delete;
+
+  // Zeroes fBasedOnRec, empties the joint frequencies and frees every entry.
+  void Clear();
+  int32_t Count() const { return static_cast<int32_t>(items.size()); }
+  // A copy of entry `index`'s record; an index outside the list raises
+  // EMorvane("TStrAndClusterDetailsList.GetOne").
+  void GetOne(int32_t index, TStrAndClusterDetailsRec& rec) const;
+  // The entry itself (same check and exception as GetOne).
+  TStrAndClusterDetailsHolder& Item(int32_t index) const;
+  // Number of the main word's skein records that contain word n (0 when
+  // none does). The main word's own count is the number of records visited.
+  int32_t JointFrequencyOf(uint32_t n) const;
+  // Copies entry P's record into `base`.
+  void SetBase(int32_t P);
+  uint32_t TheLCID() const { return fLCID; }
+
+  // ---- building (called by the holder's BuildDetailedClusterlist)
+
+  // Fills the list with the variants of main word `e` (in locale order of
+  // their texts), walking the word's chain of reference links while no
+  // stop is requested. A main word without references leaves it empty.
+  // Raises "GetACluster" for an unreadable skein record and
+  // "GetIndexASKFileWordAndPlaceInBPI" for a slot or link that is out of
+  // the file or a chain that never ends.
+  void CollectMainWordClusters(const TExtraSkeinBaseWordRec& e);
+  // base_items[0] names the main word; base_items[1..] are main-word
+  // indexes, replaced here by the word numbers they name. Keeps the
+  // variants whose first occurrence holds every one of those words, a word
+  // named twice needing two occurrences of it.
+  void KeepClustersContainingAll(std::vector<int32_t>& base_items,
+                                 const TSkeinBaseWordRecList* main_words);
+  // Frees every entry without occurrences.
+  void RemoveEmptyClusters();
+  // Adds the frequent patterns as parent entries and attaches children.
+  void BuildClusterTree();
+
+  uint32_t fLCID;
+  T_WholeSkeinHolder* Skeinholder;
+  // The main word the list was built for, with its reference count.
+  TSkeinBaseWordRec fBasedOnRec;
+  // Word number -> number of the main word's records holding it. A hash map
+  // stands in for the joint-frequency tree: only look-ups are ever made.
+  std::unordered_map<uint32_t, int32_t> joint_frequency_tree;
+  // The comparison base of a sort.
+  TStrAndClusterDetailsRec base;
+  std::vector<std::unique_ptr<TStrAndClusterDetailsHolder>> items;
+
+ private:
+  std::string NoteWordInSkein(uint32_t n);
+  std::string GetACluster(int64_t P, std::vector<std::string>& clusters);
+  void AttachChildren(const std::vector<std::vector<uint32_t>>& words);
+};
+
+}  // namespace skein
