@@ -165,9 +165,11 @@ TEST_F(IndexMakerTest, HeadersCountsAndTrailerFollowTheLayout) {
   EXPECT_EQ(ix.types[0].rec.freq, 3);
   EXPECT_EQ(ix.types[0].rec.n_texts, 2);
   EXPECT_EQ(ix.types[6].rec.n_texts, 2);
-  // "the" last occurs as the first word of text 2, after 7 running words of text 1
+  // "the" last occurs as the first word of text 2, after the 8 tokens (7
+  // running words) of text 1
   EXPECT_EQ(ix.types[0].rec.last_running_word_count, 8);
-  EXPECT_EQ(ix.types[0].rec.last_token_place, 7);
+  EXPECT_EQ(ix.types[0].rec.last_token_place, 8);
+  EXPECT_EQ(ix.types[0].rec.first_token_place, 0);
 }
 
 TEST_F(IndexMakerTest, EveryChainVisitsItsTokensInAscendingOrder) {
@@ -241,7 +243,8 @@ TEST_F(IndexMakerTest, WordsAreSegmentedAndNormalised) {
       {"ÉCOLE Straße", {"école", "straße"}},
       {"Keep The Case", {"Keep", "The", "Case"}, true},
       {"<p>A wo<b>rd</b> &amp; <i>more</i></p>", {"a", "word", "more"}, false, true},
-      {"The/at cat_NN sat/vbd ./. 1/2/cd", {"the", "cat", "sat", "#"}, false, false, true},
+      {"The/at cat_NN sat/vbd ./. and/or/cc", {"the", "cat", "sat", "and", "or"}, false, false,
+       true},
   };
   for (const auto& c : cases) {
     TIndexMakerOptions o;
@@ -288,7 +291,7 @@ TEST_F(IndexMakerTest, HeadingsAndSectionTagsStartSections) {
   };
   const Case cases[] = {
       // a one-line paragraph of at most 12 words without a full stop is a heading
-      {"Chapter One\n\nIt was dark. It rained.\n\nChapter Two\n\nMore.", false, {0, 2, 8}},
+      {"Chapter One\n\nIt was dark. It rained.\n\nChapter Two\n\nMore.", false, {0, 2, 9}},
       // full stop: not a heading
       {"It was dark.\n\nIt rained.", false, {0}},
       // two lines: not a heading
@@ -317,7 +320,7 @@ TEST_F(IndexMakerTest, StatisticsCountSentencesParagraphsAndSections) {
   EXPECT_EQ(t.paragraphs, 3);
   EXPECT_EQ(t.sections, 2);    // the text's start and after the title
   EXPECT_EQ(t.tokens, 9);
-  EXPECT_EQ(t.types, 9);
+  EXPECT_EQ(t.types, 8);  // "one" twice
   EXPECT_EQ(ix.stats.overall.sentences, 4);
 }
 

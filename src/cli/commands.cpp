@@ -11,6 +11,7 @@ void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry) {
   RegisterIndexCommand(app, registry);
   RegisterPairsCommand(app, registry);
   RegisterDumpCommand(app, registry);
+  RegisterSkeinsCommands(app, registry);
 }
 
 namespace {

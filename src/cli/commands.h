@@ -29,6 +29,7 @@ void RegisterSettingsCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterPairsCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterDumpCommand(CLI::App& app, TCommandRegistry& registry);
+void RegisterSkeinsCommands(CLI::App& app, TCommandRegistry& registry);
 
 // Loads the settings from the given file and reports problems on stderr.
 void UseSettingsFile(const std::string& path);

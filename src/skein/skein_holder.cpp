@@ -21,9 +21,11 @@ T_WholeSkeinHolder::T_WholeSkeinHolder(TOnGetCentreOfMainForm on_centre,
                      translate_list) {
   words_used_count = 0;
   GetSkeinSettings(skein_settings);
+  DetailedClusterList = std::make_unique<TStrAndClusterDetailsList>(this, 0);
 }
 
 T_WholeSkeinHolder::~T_WholeSkeinHolder() {
+  DetailedClusterList.reset();
   IndexHandler.reset();
   base_pairs_index.reset();
 }

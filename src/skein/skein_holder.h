@@ -18,6 +18,8 @@
 #include "index/index_handler.h"
 #include "runtime/morvane_holder.h"
 #include "skein/base_pairs_store.h"
+#include "skein/cluster_details.h"
+#include "skein/main_words.h"
 #include "skein/skein_base_word.h"
 
 namespace skein {
@@ -55,6 +57,25 @@ class T_WholeSkeinHolder : public TMorvaneholder {
   void MIPairAddToSavedStore(void* sender, uint32_t base_word_number, int32_t base_freq,
                              TPairRec& word_info);
 
+  // ---- skein records and references
+  bool BuildTheTriads();
+  bool ConstructReferences();
+
+  // ---- main words: reads the word slots into MainWords (slot order) and
+  // the notes of the build; true when there is at least one main word.
+  bool BuildMainWords();
+
+  // ---- detailed clusters: BaseItems are main-word indexes, the first the
+  // main word, the others words every variant must hold (replaced by their
+  // word numbers); cluster_too adds the tree organisation. True when the
+  // new DetailedClusterList has an entry.
+  bool BuildDetailedClusterlist(std::vector<int32_t>& BaseItems, bool cluster_too);
+  // The relation check of one entry of DetailedClusterList against the
+  // settings in `checks`: sets hide_whole_skein, and links to the summary
+  // "(main: word ...)" or empty when the entry is shown.
+  void CheckOneRelation(TStrAndClusterDetailsHolder& holder, std::string& links,
+                        bool& hide_whole_skein);
+
   // ---- reading the store (the store must be open)
   int32_t IndexSKfileNWords();
   bool IndexSKFileOK();
@@ -78,6 +99,9 @@ class T_WholeSkeinHolder : public TMorvaneholder {
   std::unique_ptr<TIndexHandler> IndexHandler;
   TMVStatsList* SkeinStats = nullptr;
   TMVSkeinSort sorting = TMVSkeinSort::sk_alphabetical;
+  std::unique_ptr<TSkeinBaseWordRecList> MainWords;
+  // Always present; replaced by every BuildDetailedClusterlist.
+  std::unique_ptr<TStrAndClusterDetailsList> DetailedClusterList;
 
  private:
   std::string fBasePairsFilename;

@@ -68,6 +68,9 @@ int64_t T_WholeSkeinHolder::NotesPositionInBaseIndex() {
   TBasePairsIndex& s = *base_pairs_index;
   int32_t n = s.ReadNEntries();
   auto& bi = *s.indexfile;
+  // The entries are counted from the start of the file whatever was read
+  // from it before.
+  bi.Seek(0);
   for (int64_t k = 0; k < static_cast<int64_t>(n) + 2; ++k) {
     MyYieldProcess();
     bi.ReadARec();

@@ -1,0 +1,118 @@
+// The detailed cluster list's records and the readers of one occurrence.
+#include "skein/cluster_details.h"
+
+#include "runtime/errors.h"
+#include "runtime/yield.h"
+#include "skein/skein_holder.h"
+
+namespace skein {
+
+namespace {
+
+// Reads the skein record at offset P of the holder's ".base_pairs" into r;
+// false when the store is not open, P is outside the file or the record is
+// not a readable skein record.
+bool ReadSkeinRecordAt(T_WholeSkeinHolder* holder, int64_t P, TPlaceAndLongintList& r) {
+  if (!holder || !holder->base_pairs_index) return false;
+  TBasePairsIndex& store = *holder->base_pairs_index;
+  if (P < 0 || P >= store.Size()) return false;
+  try {
+    store.Seek(P);
+    return r.ReadFromStream(store);
+  } catch (const EStreamError&) {
+    return false;
+  }
+}
+
+TIndexHandler& LoadedIndex(T_WholeSkeinHolder* holder) {
+  if (!holder || !holder->IndexHandler || !holder->IndexHandler->TokenStream() ||
+      !holder->IndexHandler->TypeStream())
+    throw EMorvane("no index loaded");
+  return *holder->IndexHandler;
+}
+
+}  // namespace
+
+// ---- TClusterDetailsAtList
+
+TWordPlaceAndWheresRec TClusterDetailsAtList::GetWordPlaceAndWheresRec(int32_t index) {
+  if (index < 0 || index >= Count()) throw EMorvane("GetWordPlaceAndWheresRec");
+  TPlaceAndLongintList r;
+  if (!ReadSkeinRecordAt(pertenceA, items[static_cast<size_t>(index)].data, r))
+    throw EMorvane("GetWordPlaceAndWheresRec");
+  return std::move(r.data);
+}
+
+void TClusterDetailsAtList::GetClusterInfo(int32_t index, TClusterInfoArray& arr) {
+  current_where = GetWordPlaceAndWheresRec(index);
+  TIndexHandler& ih = LoadedIndex(pertenceA);
+  TTokensFileRec tok;
+  ih.TokenStream()->ReadTokenRecWithoutMarkers(current_where.place_in_main_index, tok);
+  arr.clear();
+  arr.reserve(1 + current_where.PairedWords.Values().size());
+  TIndexTypeRec t;
+  auto add = [&](uint32_t w) {
+    ih.TypeStream()->ReadTypeRecInto(w, t);
+    arr.push_back(
+        {t.word_type_num, tok.file_number, tok.file_byte_position, t.freq, t.n_texts, false});
+  };
+  add(current_where.wordnumber);
+  for (int32_t q : current_where.PairedWords.Values()) add(static_cast<uint32_t>(q));
+}
+
+std::pair<int32_t, int32_t> TClusterDetailsAtList::GetFileAndBytePosition(int32_t index) {
+  current_where = GetWordPlaceAndWheresRec(index);
+  TTokensFileRec tok;
+  LoadedIndex(pertenceA).TokenStream()->ReadTokenRecWithoutMarkers(
+      current_where.place_in_main_index, tok);
+  return {tok.file_number - 1, tok.file_byte_position};
+}
+
+// ---- TStrAndClusterDetailsList
+
+void TStrAndClusterDetailsList::Clear() {
+  fBasedOnRec = TSkeinBaseWordRec();
+  joint_frequency_tree.clear();
+  items.clear();
+}
+
+TStrAndClusterDetailsHolder& TStrAndClusterDetailsList::Item(int32_t index) const {
+  if (index < 0 || index >= Count()) throw EMorvane("TStrAndClusterDetailsList.GetOne");
+  return *items[static_cast<size_t>(index)];
+}
+
+void TStrAndClusterDetailsList::GetOne(int32_t index, TStrAndClusterDetailsRec& rec) const {
+  rec = Item(index).data;
+}
+
+int32_t TStrAndClusterDetailsList::JointFrequencyOf(uint32_t n) const {
+  auto it = joint_frequency_tree.find(n);
+  return it == joint_frequency_tree.end() ? 0 : it->second;
+}
+
+void TStrAndClusterDetailsList::SetBase(int32_t P) {
+  GetOne(P, base);
+}
+
+std::string TStrAndClusterDetailsList::NoteWordInSkein(uint32_t n) {
+  ++joint_frequency_tree[n];
+  return Skeinholder->WordFromWordnumber(n);
+}
+
+std::string TStrAndClusterDetailsList::GetACluster(int64_t P, std::vector<std::string>& clusters) {
+  TPlaceAndLongintList r;
+  if (!ReadSkeinRecordAt(Skeinholder, P, r)) throw EMorvane("GetACluster");
+  std::string s = NoteWordInSkein(r.data.wordnumber);
+  clusters.push_back(s);
+  std::string result = s;
+  for (int32_t q : r.data.PairedWords.Values()) {
+    MyYieldProcess();
+    s = NoteWordInSkein(static_cast<uint32_t>(q));
+    clusters.push_back(s);
+    result += ' ';
+    result += s;
+  }
+  return result;
+}
+
+}  // namespace skein

@@ -1,0 +1,149 @@
+// The tree organisation of the detailed cluster list: frequent two- and
+// three-word patterns become parent entries, and longer variants that
+// overlap a shorter entry become its children.
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "runtime/progress.h"
+#include "runtime/statistics.h"
+#include "runtime/yield.h"
+#include "skein/cluster_details.h"
+#include "skein/skein_holder.h"
+
+namespace skein {
+
+namespace {
+
+constexpr uint32_t kNoThirdWord = 0xFFFFFFFFu;
+// A pattern met in at least this many variants after its first becomes a
+// parent (its count starts at 0 with the first variant).
+constexpr int32_t kPatternMinCount = 5;
+
+using TPattern = std::array<uint32_t, 3>;
+
+struct TPatternCount {
+  int32_t count;
+  TPattern words;
+};
+
+}  // namespace
+
+void TStrAndClusterDetailsList::BuildClusterTree() {
+  const size_t n = items.size();
+  std::vector<std::vector<uint32_t>> words(n);
+  for (size_t i = 0; i < n; ++i) {
+    TStrAndClusterDetailsRec& rec = items[i]->data;
+    if (rec.cluster_info.empty()) rec.data_list->GetClusterInfo(0, rec.cluster_info);
+    words[i].reserve(rec.cluster_info.size());
+    for (const TClusterData& d : rec.cluster_info) words[i].push_back(d.wordnumber);
+  }
+
+  // Each variant of L words gives its three-word runs starting at 0 to
+  // L - 4 and the two words at L - 3 and L - 2; its last word is never used.
+  // An ordered map keyed by (a, b, c) stands in for the pattern tree; its
+  // walk gives the patterns in the tree's key order.
+  std::map<TPattern, int32_t> counts;
+  for (const auto& w : words) {
+    const size_t L = w.size();
+    for (size_t s = 0; s + 3 <= L; ++s) {
+      MyYieldProcess();
+      TPattern key{w[s], w[s + 1], s + 3 < L ? w[s + 2] : kNoThirdWord};
+      auto [it, added] = counts.try_emplace(key, 0);
+      if (!added) ++it->second;
+    }
+  }
+  std::vector<TPatternCount> patterns;
+  for (const auto& [key, count] : counts)
+    if (count >= kPatternMinCount) patterns.push_back({count, key});
+
+  // Most frequent first. Patterns with equal counts keep the key order the
+  // walk gave them (a stable sort), so the result does not depend on how a
+  // sort happens to split ties.
+  std::stable_sort(
+      patterns.begin(), patterns.end(),
+      [](const TPatternCount& x, const TPatternCount& y) { return x.count > y.count; });
+
+  // A pattern that is already a variant adds nothing: a three-word pattern
+  // equal to a three-word variant, or any pattern whose first two words
+  // make a two-word variant.
+  std::set<TPattern> three_word_variants;
+  std::set<std::pair<uint32_t, uint32_t>> two_word_variants;
+  for (const auto& w : words) {
+    if (w.size() == 3) three_word_variants.insert({w[0], w[1], w[2]});
+    if (w.size() == 2) two_word_variants.insert({w[0], w[1]});
+  }
+  for (TPatternCount& p : patterns) {
+    const TPattern& k = p.words;
+    if ((k[2] != kNoThirdWord && three_word_variants.count(k)) ||
+        two_word_variants.count({k[0], k[1]}))
+      p.count = 0;
+  }
+
+  for (const TPatternCount& p : patterns) {
+    if (p.count <= 0) continue;
+    const TPattern& k = p.words;
+    TStrAndClusterDetailsRec rec;
+    rec.cluster =
+        Skeinholder->WordFromWordnumber(k[0]) + " " + Skeinholder->WordFromWordnumber(k[1]);
+    std::vector<uint32_t> w{k[0], k[1]};
+    if (k[2] != kNoThirdWord) {
+      rec.cluster += " " + Skeinholder->WordFromWordnumber(k[2]);
+      w.push_back(k[2]);
+    }
+    rec.data_list = std::make_shared<TClusterDetailsAtList>(Skeinholder);
+    items.push_back(std::make_unique<TStrAndClusterDetailsHolder>(std::move(rec)));
+    words.push_back(std::move(w));
+  }
+  AttachChildren(words);
+}
+
+void TStrAndClusterDetailsList::AttachChildren(const std::vector<std::vector<uint32_t>>& words) {
+  const int64_t n = static_cast<int64_t>(items.size());
+  std::vector<bool> assigned;
+  std::vector<std::pair<size_t, double>> candidates;
+  for (size_t level = 2; level <= 4; ++level) {
+    assigned.assign(static_cast<size_t>(n), false);
+    Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
+    for (int64_t ip = n - 1; ip >= 0; --ip) {
+      Progress().ThisPercent(static_cast<int32_t>((n - ip) * 100 / n));
+      MyYieldProcess();
+      const size_t p = static_cast<size_t>(ip);
+      if (level != 4 && words[p].size() != level) continue;
+      candidates.clear();
+      for (int64_t ix = n - 1; ix >= 0; --ix) {
+        const size_t x = static_cast<size_t>(ix);
+        if (words[x].size() <= words[p].size() || assigned[x]) continue;
+        double v = Overlap_Coefficient(words[p], words[x]);
+        if (v >= 1.0) {
+          items[x]->data.keep_from_root = true;
+          assigned[x] = true;
+          candidates.emplace_back(x, v);
+        } else if (v >= 0.75) {
+          candidates.emplace_back(x, v);
+        } else {
+          v = Dice_Coefficient(words[p], words[x]);
+          if (v >= 0.75) candidates.emplace_back(x, v);
+        }
+      }
+      // Ascending by coefficient, then taken from the last: the closest
+      // first. Equal coefficients keep the order they were met in (entries
+      // from the last to the first), so taken backwards they come in list
+      // order.
+      std::stable_sort(candidates.begin(), candidates.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+      auto& filhos = items[p]->data.filhos;
+      for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        TStrAndClusterDetailsHolder* child = items[it->first].get();
+        if (std::find(filhos.begin(), filhos.end(), child) != filhos.end()) continue;
+        child->data.keep_from_root = true;
+        assigned[it->first] = true;
+        filhos.push_back(child);
+      }
+    }
+  }
+}
+
+}  // namespace skein
