@@ -56,11 +56,11 @@ int main(int argc, char** argv) {
   std::sort(times.begin(), times.end());
   double median = times[times.size() / 2];
   if (times.size() % 2 == 0) median = (median + times[times.size() / 2 - 1]) / 2;
-  struct rusage ru{};
+  struct rusage ru {};
   ::getrusage(RUSAGE_SELF, &ru);
   std::printf("texts %d, tokens %d, running words %d, types %d\n", s.texts, s.tokens,
               s.running_words, s.types);
-  std::printf("median of %d runs: %.3f s, %.0f running words/s, peak RSS %.1f MiB\n", runs,
-              median, s.running_words / median, ru.ru_maxrss / 1024.0);
+  std::printf("median of %d runs: %.3f s, %.0f running words/s, peak RSS %.1f MiB\n", runs, median,
+              s.running_words / median, ru.ru_maxrss / 1024.0);
   return 0;
 }

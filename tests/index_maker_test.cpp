@@ -129,8 +129,8 @@ class IndexMakerTest : public ::testing::Test {
 // ---- layout
 
 TEST_F(IndexMakerTest, HeadersCountsAndTrailerFollowTheLayout) {
-  RawIndex ix = Make({{"a.txt", "The cat sat on the mat in 1961.\n"},
-                      {"b.txt", "The 2 dogs sat.\n"}});
+  RawIndex ix =
+      Make({{"a.txt", "The cat sat on the mat in 1961.\n"}, {"b.txt", "The 2 dogs sat.\n"}});
   EXPECT_EQ(DiskFileType(ix.tokens_sig), lt_corpus_index);
   EXPECT_EQ(DiskFileType(ix.types_sig), lt_corpus_index);
   ASSERT_EQ(ix.tokens.size(), 12u);
@@ -243,7 +243,10 @@ TEST_F(IndexMakerTest, WordsAreSegmentedAndNormalised) {
       {"ÉCOLE Straße", {"école", "straße"}},
       {"Keep The Case", {"Keep", "The", "Case"}, true},
       {"<p>A wo<b>rd</b> &amp; <i>more</i></p>", {"a", "word", "more"}, false, true},
-      {"The/at cat_NN sat/vbd ./. and/or/cc", {"the", "cat", "sat", "and", "or"}, false, false,
+      {"The/at cat_NN sat/vbd ./. and/or/cc",
+       {"the", "cat", "sat", "and", "or"},
+       false,
+       false,
        true},
   };
   for (const auto& c : cases) {
@@ -316,9 +319,9 @@ TEST_F(IndexMakerTest, HeadingsAndSectionTagsStartSections) {
 TEST_F(IndexMakerTest, StatisticsCountSentencesParagraphsAndSections) {
   RawIndex ix = MakeOne("Title\n\nOne sentence. Two sentences here!\n\nA last one");
   const auto& t = ix.stats.texts.at(0);
-  EXPECT_EQ(t.sentences, 4);   // title, one, two, last
+  EXPECT_EQ(t.sentences, 4);  // title, one, two, last
   EXPECT_EQ(t.paragraphs, 3);
-  EXPECT_EQ(t.sections, 2);    // the text's start and after the title
+  EXPECT_EQ(t.sections, 2);  // the text's start and after the title
   EXPECT_EQ(t.tokens, 9);
   EXPECT_EQ(t.types, 8);  // "one" twice
   EXPECT_EQ(ix.stats.overall.sentences, 4);
@@ -327,7 +330,9 @@ TEST_F(IndexMakerTest, StatisticsCountSentencesParagraphsAndSections) {
 // ---- texts, positions and encodings
 
 TEST_F(IndexMakerTest, TokensCarryTheirTextNumberAndBytePosition) {
-  const std::string utf8_bom = "\xEF\xBB\xBF" "caf\xC3\xA9 au lait";
+  const std::string utf8_bom =
+      "\xEF\xBB\xBF"
+      "caf\xC3\xA9 au lait";
   // "né ok" in UTF-16LE and UTF-16BE with byte-order marks
   const std::string le("\xFF\xFEn\0\xE9\0 \0o\0k\0", 12);
   const std::string be("\xFE\xFF\0n\0\xE9\0 \0o\0k", 12);
@@ -337,9 +342,9 @@ TEST_F(IndexMakerTest, TokensCarryTheirTextNumberAndBytePosition) {
     int32_t pos;
     std::string word;
   };
-  const Expect expect[] = {{1, 3, "café"}, {1, 9, "au"}, {1, 12, "lait"}, {2, 2, "né"},
-                           {2, 8, "ok"},   {3, 2, "né"}, {3, 8, "ok"},    {4, 0, "x"},
-                           {4, 3, "y"}};
+  const Expect expect[] = {{1, 3, "café"}, {1, 9, "au"}, {1, 12, "lait"},
+                           {2, 2, "né"},   {2, 8, "ok"}, {3, 2, "né"},
+                           {3, 8, "ok"},   {4, 0, "x"},  {4, 3, "y"}};
   ASSERT_EQ(ix.tokens.size(), std::size(expect));
   for (size_t i = 0; i < ix.tokens.size(); ++i) {
     EXPECT_EQ(ix.tokens[i].file_number, expect[i].text) << i;
@@ -398,8 +403,7 @@ TEST_F(IndexMakerTest, FailuresNameTheFileAndLeaveTheOldIndexAlone) {
     }
     return std::string("(no error)");
   };
-  EXPECT_NE(run({dir_ / "missing"}, Base() + ".tokens").find(dir_ / "missing"),
-            std::string::npos);
+  EXPECT_NE(run({dir_ / "missing"}, Base() + ".tokens").find(dir_ / "missing"), std::string::npos);
   EXPECT_NE(run({Base() + ".tokens"}, Base() + ".tokens").find("refusing"), std::string::npos);
   WriteFile(dir_ / "empty.txt", " ... \n");
   EXPECT_NE(run({dir_ / "empty.txt"}, Base() + ".tokens").find("no words"), std::string::npos);

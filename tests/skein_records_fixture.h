@@ -60,7 +60,9 @@ class SkeinFiles {
   int64_t LinkPos(const std::string& word, size_t k) const { return links_of_.at(Num(word)).at(k); }
 
   // Overwrites 8 bytes of a file of the open store.
-  void PatchSk(int64_t pos, int64_t value) { Patch(*h_->base_pairs_index->indexSKfile, pos, value); }
+  void PatchSk(int64_t pos, int64_t value) {
+    Patch(*h_->base_pairs_index->indexSKfile, pos, value);
+  }
   void PatchPairs(int64_t pos, int32_t value) { Patch(*h_->base_pairs_index, pos, value); }
 
  private:
@@ -87,7 +89,8 @@ class SkeinFiles {
     s.Flush();
   }
 
-  void WriteIndexSk(const std::vector<SkeinRecordSpec>& recs, const std::vector<std::string>& extra) {
+  void WriteIndexSk(const std::vector<SkeinRecordSpec>& recs,
+                    const std::vector<std::string>& extra) {
     std::set<uint32_t> words;
     for (const auto& r : recs) {
       words.insert(Num(r.base));
@@ -104,7 +107,8 @@ class SkeinFiles {
       for (uint32_t w : in_record) {
         int64_t pos = links_start + 16 * static_cast<int64_t>(links.size());
         auto& chain = links_of_[w];
-        if (!chain.empty()) links[static_cast<size_t>((chain.back() - links_start) / 16)].next = pos;
+        if (!chain.empty())
+          links[static_cast<size_t>((chain.back() - links_start) / 16)].next = pos;
         chain.push_back(pos);
         ++count_[w];
         links.push_back({offsets_[k], NONE});

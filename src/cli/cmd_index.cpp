@@ -24,18 +24,19 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
       "index",
       "make a corpus index (.tokens, .types, .stats, .markup) from plain-text files.\n"
       "Texts are UTF-8 (with or without byte-order mark) or UTF-16 with a byte-order mark; "
-      "a file that is not text is skipped with a warning. Words are lower-cased and every "
-      "word with a digit counts as the number \"#\", which is not a running word. "
-      "An existing index is replaced only when the new one is complete.");
+      "a file that is not text is skipped with a warning. Files found in folders are taken in "
+      "sorted order. Words are lower-cased; every word with a digit is the number \"#\", "
+      "which is not counted as a running word. Blank lines separate paragraphs; a paragraph "
+      "of one line and at most 12 words without sentence-final punctuation is a heading, "
+      "and a section starts after it. An existing index is replaced only when the new one "
+      "is complete.");
   static TIndexMakerOptions opt;
-  static std::vector<std::string> positional;
   static uint32_t lcid = 0;
   static bool quiet = false;
   cmd->add_option("OUTPUT", opt.output,
                   "index file name (e.g. corpus.tokens); the four files are written beside it")
       ->required();
-  cmd->add_option("TEXT", opt.inputs,
-                  "text files and folders (folders are searched recursively)")
+  cmd->add_option("TEXT", opt.inputs, "text files and folders (folders are searched recursively)")
       ->required();
   cmd->add_option("--include", opt.include,
                   "glob for the files taken from folders (case-insensitive)")
@@ -49,8 +50,9 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
   cmd->add_flag("--ansi", opt.ansi,
                 "store word texts as 8-bit text in the code page of the index's language "
                 "(default: 16-bit Unicode)");
-  auto* lcid_opt = cmd->add_option(
-      "--lcid", lcid, "language of the corpus as a Windows LCID (e.g. 2057 or 0x0809); "
+  auto* lcid_opt =
+      cmd->add_option("--lcid", lcid,
+                      "language of the corpus as a Windows LCID (e.g. 2057 or 0x0809); "
                       "default: the language in the settings");
   cmd->add_flag("-q,--quiet", quiet, "print no progress and no summary");
 
@@ -70,8 +72,8 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
     });
     if (tty) {
       maker.SetProgressRoutine([&](size_t done, size_t total, const std::string& file) {
-        std::cerr << "\r\033[Kindexing " << done + 1 << "/" << total << ": "
-                  << Shortened(file, 60) << std::flush;
+        std::cerr << "\r\033[Kindexing " << done + 1 << "/" << total << ": " << Shortened(file, 60)
+                  << std::flush;
         progress_line = true;
       });
     }

@@ -1,7 +1,7 @@
 #include "index/index_maker.h"
 
-#include <unistd.h>
 #include <unicode/locid.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -122,9 +122,7 @@ std::string Today() {
 // the word types and the statistics.
 class TIndexRun : public TTokenSink {
  public:
-  explicit TIndexRun(TFileStream& tokens) : tokens_(tokens) {
-    records_.reserve(kRecordBuffer);
-  }
+  explicit TIndexRun(TFileStream& tokens) : tokens_(tokens) { records_.reserve(kRecordBuffer); }
 
   void BeginText(int32_t number, const std::string& filename, int64_t bytes) {
     text_number_ = number;
@@ -279,7 +277,7 @@ int32_t WriteTypesFile(const std::string& filename, const TIndexRun& run, bool a
     if (pos > kMaxInt32) throw EMorvane(filename + ": the types file would exceed 2 GiB");
     table[static_cast<size_t>(w)] = static_cast<int32_t>(pos);
     const TTypeTally& t = run.Tally(static_cast<size_t>(w));
-    TIndexTypeRecDisk rec{t.first, t.last, static_cast<uint32_t>(w), t.last_running_word_count,
+    TIndexTypeRecDisk rec{t.first,   t.last, static_cast<uint32_t>(w), t.last_running_word_count,
                           t.n_texts, t.freq};
     f.WriteBuffer(&rec, sizeof rec);
     std::string utf8 = Utf16ToUtf8(run.TypeText(static_cast<size_t>(w)));
@@ -396,11 +394,9 @@ TIndexMakerSummary TIndexMaker::Run() {
   notes.Add(std::string("Made by skein index ") + SKEIN_VERSION + " on " + Today());
   for (const auto& f : stats.folders) notes.Add("Source: " + f);
   notes.Add("Texts: " + std::to_string(stats.NumberOfTexts()) +
-            ", tokens: " + std::to_string(run.Tokens()) +
-            ", running words: " + std::to_string(run.RunningWords()) +
-            ", types: " + std::to_string(run.Types()));
-  int32_t lossy =
-      WriteTypesFile(out.Temp(1), run, o.ansi, text_settings.codepage(), notes);
+            ", tokens: " + std::to_string(run.Tokens()) + ", running words: " +
+            std::to_string(run.RunningWords()) + ", types: " + std::to_string(run.Types()));
+  int32_t lossy = WriteTypesFile(out.Temp(1), run, o.ansi, text_settings.codepage(), notes);
   if (lossy > 0 && warn_)
     warn_(std::to_string(lossy) + " word(s) have characters that code page " +
           std::to_string(text_settings.codepage()) + " cannot hold (written as substitutes)");

@@ -42,8 +42,8 @@ struct TIndexMakerOptions {
   bool keep_case = false;
   bool strip_markup = false;
   bool strip_pos_tags = false;
-  bool ansi = false;               // 8-bit word texts in the language's code page
-  std::optional<uint32_t> lcid;    // the language; else the settings store's
+  bool ansi = false;             // 8-bit word texts in the language's code page
+  std::optional<uint32_t> lcid;  // the language; else the settings store's
 };
 
 struct TIndexMakerSummary {

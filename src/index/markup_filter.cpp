@@ -10,10 +10,16 @@ namespace skein {
 
 namespace {
 
-bool IsAsciiAlpha(char16_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool IsAsciiDigit(char16_t c) { return c >= '0' && c <= '9'; }
+bool IsAsciiAlpha(char16_t c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+bool IsAsciiDigit(char16_t c) {
+  return c >= '0' && c <= '9';
+}
 
-bool IsSpace(char16_t c) { return c <= ' ' || c == 0xA0 || c == 0x2028 || c == 0x2029 || u_isUWhiteSpace(c); }
+bool IsSpace(char16_t c) {
+  return c <= ' ' || c == 0xA0 || c == 0x2028 || c == 0x2029 || u_isUWhiteSpace(c);
+}
 
 // Writes units [from, to) of `text` down to `w` and answers the new end.
 class TCompactor {
@@ -49,12 +55,12 @@ TTagKind ClassifyTag(std::u16string_view tag) {
     name.push_back(static_cast<char>(tag[i++] | 0x20));
   if (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '/') return TTagKind::other;
   static constexpr std::array<std::string_view, 19> kInline = {
-      "b",     "i",   "u",  "em", "strong", "span", "a",      "font", "small", "big",
-      "sup",   "sub", "tt", "mark", "s",    "strike", "abbr", "w",    "c"};
+      "b",   "i",   "u",  "em",   "strong", "span",   "a",    "font", "small", "big",
+      "sup", "sub", "tt", "mark", "s",      "strike", "abbr", "w",    "c"};
   for (auto n : kInline)
     if (name == n) return TTagKind::inline_tag;
-  bool heading = name == "head" ||
-                 (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6');
+  bool heading =
+      name == "head" || (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6');
   if (name == "section" || (heading && closing)) return TTagKind::section;
   if (heading || name == "p" || name == "div") return TTagKind::paragraph;
   return TTagKind::other;
@@ -103,10 +109,17 @@ size_t StripMarkup(TDecodedText& text, size_t n) {
       if (gt != std::u16string::npos && gt < n) {
         int32_t at = text.offsets[i];
         switch (ClassifyTag(std::u16string_view(u).substr(i + 1, gt - i - 1))) {
-          case TTagKind::inline_tag: break;
-          case TTagKind::paragraph: out.Put(0x2029, at); break;
-          case TTagKind::section: out.Put(kSectionBreakChar, at); break;
-          case TTagKind::other: out.Put(u' ', at); break;
+          case TTagKind::inline_tag:
+            break;
+          case TTagKind::paragraph:
+            out.Put(0x2029, at);
+            break;
+          case TTagKind::section:
+            out.Put(kSectionBreakChar, at);
+            break;
+          case TTagKind::other:
+            out.Put(u' ', at);
+            break;
         }
         i = gt + 1;
         continue;

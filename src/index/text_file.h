@@ -66,8 +66,8 @@ class TTextFileReader {
   std::unique_ptr<TFileStream> file_;
   TTextEncoding encoding_ = TTextEncoding::utf8;
   int64_t size_ = 0;
-  int64_t next_read_ = 0;            // file offset of the next byte to read
-  std::vector<uint8_t> bytes_;       // undecoded bytes, the first at bytes_start_
+  int64_t next_read_ = 0;       // file offset of the next byte to read
+  std::vector<uint8_t> bytes_;  // undecoded bytes, the first at bytes_start_
   int64_t bytes_start_ = 0;
 };
 

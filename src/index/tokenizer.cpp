@@ -19,7 +19,9 @@ constexpr int kHeadingMaxWords = 12;
 // A piece without any line break is processed anyway once this long.
 constexpr size_t kMaxPendingUnits = 1 << 22;
 
-bool IsHyphen(char16_t c) { return c == u'-' || c == 0x2010 || c == 0x2011; }
+bool IsHyphen(char16_t c) {
+  return c == u'-' || c == 0x2010 || c == 0x2011;
+}
 
 bool IsLineBreak(UChar32 c) {
   return c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028;
@@ -54,8 +56,8 @@ struct TTokenizer::TImpl {
   bool have_word = false;  // a word of this text has been given
   bool section_next = false;
   // The gap since the last word.
-  uint32_t gap_marks = 0;       // punctuation / sentence, applied at the next word
-  int gap_line_breaks = 0;      // line breaks since the last visible character
+  uint32_t gap_marks = 0;   // punctuation / sentence, applied at the next word
+  int gap_line_breaks = 0;  // line breaks since the last visible character
   bool gap_had_line_break = false;
   int gap_punct_count = 0;
   UChar32 gap_first_punct = 0;
@@ -196,8 +198,8 @@ struct TTokenizer::TImpl {
       folded.resize(static_cast<size_t>(b - a) + 8);
       for (;;) {
         UErrorCode st = U_ZERO_ERROR;
-        int32_t n = u_strToLower(folded.data(), static_cast<int32_t>(folded.size()), s + a, b - a,
-                                 "", &st);
+        int32_t n =
+            u_strToLower(folded.data(), static_cast<int32_t>(folded.size()), s + a, b - a, "", &st);
         if (st == U_BUFFER_OVERFLOW_ERROR) {
           folded.resize(static_cast<size_t>(n));
           continue;
@@ -286,7 +288,9 @@ TTokenizer::TTokenizer(const TTokenizerOptions& options, TTokenSink& sink)
 
 TTokenizer::~TTokenizer() = default;
 
-void TTokenizer::StartText() { impl_->Reset(); }
+void TTokenizer::StartText() {
+  impl_->Reset();
+}
 
 void TTokenizer::Feed(TDecodedText& piece) {
   auto& p = impl_->pending;

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "runtime/progress.h"
-#include "runtime/statistics.h"
 #include "runtime/yield.h"
 #include "skein/cluster_details.h"
 #include "skein/skein_holder.h"
@@ -28,6 +27,23 @@ struct TPatternCount {
   int32_t count;
   TPattern words;
 };
+
+// Shared words of two ascending arrays, counted as a multiset.
+size_t SharedWords(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t i = 0, j = 0, n = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] < b[j]) {
+      ++i;
+    } else if (b[j] < a[i]) {
+      ++j;
+    } else {
+      ++n;
+      ++i;
+      ++j;
+    }
+  }
+  return n;
+}
 
 }  // namespace
 
@@ -102,6 +118,12 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
 
 void TStrAndClusterDetailsList::AttachChildren(const std::vector<std::vector<uint32_t>>& words) {
   const int64_t n = static_cast<int64_t>(items.size());
+  // The overlap and Dice coefficients of every parent with every longer
+  // entry are the hot spot: they are computed here on sorted copies made
+  // once, with the runtime's formulas (Overlap_Coefficient and
+  // Dice_Coefficient), so the values are the same.
+  std::vector<std::vector<uint32_t>> sorted(words);
+  for (auto& w : sorted) std::sort(w.begin(), w.end());
   std::vector<bool> assigned;
   std::vector<std::pair<size_t, double>> candidates;
   for (size_t level = 2; level <= 4; ++level) {
@@ -116,7 +138,10 @@ void TStrAndClusterDetailsList::AttachChildren(const std::vector<std::vector<uin
       for (int64_t ix = n - 1; ix >= 0; --ix) {
         const size_t x = static_cast<size_t>(ix);
         if (words[x].size() <= words[p].size() || assigned[x]) continue;
-        double v = Overlap_Coefficient(words[p], words[x]);
+        // An empty array gives 0, as in the runtime's routines.
+        const size_t shared = SharedWords(sorted[p], sorted[x]);
+        const size_t shorter = std::min(words[p].size(), words[x].size());
+        double v = shorter == 0 ? 0.0 : static_cast<double>(shared) / shorter;
         if (v >= 1.0) {
           items[x]->data.keep_from_root = true;
           assigned[x] = true;
@@ -124,7 +149,8 @@ void TStrAndClusterDetailsList::AttachChildren(const std::vector<std::vector<uin
         } else if (v >= 0.75) {
           candidates.emplace_back(x, v);
         } else {
-          v = Dice_Coefficient(words[p], words[x]);
+          v = shorter == 0 ? 0.0
+                           : 2.0 * shared / static_cast<double>(words[p].size() + words[x].size());
           if (v >= 0.75) candidates.emplace_back(x, v);
         }
       }

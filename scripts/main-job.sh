@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The main job on the bundled sample corpus: index it, build the base pairs
+# and the skeins, list the top 20 main words by frequency and show the tree
+# of variants around the most frequent one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SKEIN=${1:-build/release/skein}
+WORK=samples/work
+mkdir -p "$WORK"
+# The job uses the settings file of the work folder, so that a user's own
+# settings are neither read nor changed.
+export SKEIN_SETTINGS="$WORK/settings.toml"
+
+echo "== skein index (bundled sample: samples/brown)"
+"$SKEIN" index "$WORK/brown.tokens" samples/brown
+
+echo "== skein pairs"
+"$SKEIN" pairs "$WORK/brown.tokens"
+
+echo "== skein skeins"
+"$SKEIN" skeins "$WORK/brown.tokens"
+
+echo "== skein words --sort freq --limit 20"
+"$SKEIN" words "$WORK/brown.tokens" --sort freq --limit 20 | tee "$WORK/words.tsv"
+
+if "$SKEIN" show --help >/dev/null 2>&1; then
+  TOP=$(sed -n 2p "$WORK/words.tsv" | cut -f1)
+  echo "== skein show $TOP --tree"
+  "$SKEIN" show "$WORK/brown.tokens" "$TOP" --tree | head -40
+fi
