@@ -17,6 +17,7 @@
 
 #include "index/pair_rec.h"
 #include "runtime/settings_store.h"
+#include "runtime/text.h"
 #include "skein/skein_holder.h"
 
 using namespace skein;
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   ix.set_relations(r);
   SetWordlistIndexSettings(ix);
 
-  std::vector<double> load_t, pair_t, skein_t;
+  std::vector<double> load_t, pair_t, skein_t, triad_t;
   int64_t cooc = 0;
   int32_t pairs = 0, records = 0;
   for (int i = 0; i < runs; ++i) {
@@ -88,8 +89,10 @@ int main(int argc, char** argv) {
     auto k = Holder(tokens);
     auto t3 = std::chrono::steady_clock::now();
     k->BuildTheTriads();
+    auto t3b = std::chrono::steady_clock::now();
     k->ConstructReferences();
     auto t4 = std::chrono::steady_clock::now();
+    triad_t.push_back(std::chrono::duration<double>(t3b - t3).count());
     records = k->temp_int;
     load_t.push_back(std::chrono::duration<double>(t1 - t0).count());
     pair_t.push_back(std::chrono::duration<double>(t2 - t0).count());
@@ -115,7 +118,8 @@ int main(int argc, char** argv) {
   std::printf("co-occurrences  %lld (%.1f million per second)\n", static_cast<long long>(cooc),
               cooc / pt / 1e6);
   std::printf("pairs written   %d\n", pairs);
-  std::printf("skein step      median %.3f s (%d skein records)\n", Median(skein_t), records);
+  std::printf("skein step      median %.3f s (%d skein records; records %.3f s, references %.3f s)\n",
+              Median(skein_t), records, Median(triad_t), Median(skein_t) - Median(triad_t));
   std::printf("files           .base_pairs %lld, .base_index %lld, .base_index_sk %lld bytes\n",
               static_cast<long long>(std::filesystem::file_size(bp)),
               static_cast<long long>(std::filesystem::file_size(ChangeFileExt(bp, ".base_index"))),

@@ -106,7 +106,9 @@ void TFileStream::FlushWrite() {
 void TFileStream::Flush() { FlushWrite(); }
 
 int64_t TFileStream::ReadAt(int64_t offset, void* buf, int64_t n) {
-  FlushWrite();
+  if (!wbuf_.empty() && offset < wbuf_start_ + static_cast<int64_t>(wbuf_.size()) &&
+      wbuf_start_ < offset + n)
+    FlushWrite();
   uint8_t* p = static_cast<uint8_t*>(buf);
   int64_t done = 0;
   while (done < n) {
@@ -118,9 +120,30 @@ int64_t TFileStream::ReadAt(int64_t offset, void* buf, int64_t n) {
   return done;
 }
 
+void TFileStream::WriteAt(int64_t offset, const void* buf, int64_t n) {
+  if (read_only_) throw EStreamError("file is read-only: " + filename_);
+  if (!wbuf_.empty() && offset < wbuf_start_ + static_cast<int64_t>(wbuf_.size()) &&
+      wbuf_start_ < offset + n)
+    FlushWrite();
+  if (offset < rbuf_start_ + rbuf_len_ && rbuf_start_ < offset + n) DropReadBuffer();
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  int64_t done = 0;
+  while (done < n) {
+    ssize_t k = ::pwrite(fd_, p + done, static_cast<size_t>(n - done), offset + done);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) throw EStreamError(SysError("cannot write", filename_));
+    done += k;
+  }
+  file_size_ = std::max(file_size_, offset + n);
+}
+
 int64_t TFileStream::Read(void* buf, int64_t n) {
   if (n <= 0) return 0;
-  FlushWrite();
+  // Pending writes elsewhere in the file (an append while reading earlier
+  // parts) stay buffered; a read that meets them sees them flushed first.
+  if (!wbuf_.empty() && pos_ < wbuf_start_ + static_cast<int64_t>(wbuf_.size()) &&
+      wbuf_start_ < pos_ + std::max<int64_t>(n, kBufSize))
+    FlushWrite();
   uint8_t* out = static_cast<uint8_t*>(buf);
   int64_t done = 0;
   while (done < n) {
@@ -150,7 +173,7 @@ int64_t TFileStream::Read(void* buf, int64_t n) {
 int64_t TFileStream::Write(const void* buf, int64_t n) {
   if (n <= 0) return 0;
   if (read_only_) return 0;
-  DropReadBuffer();
+  if (pos_ < rbuf_start_ + rbuf_len_ && rbuf_start_ < pos_ + n) DropReadBuffer();
   if (!wbuf_.empty() && pos_ != wbuf_start_ + static_cast<int64_t>(wbuf_.size())) FlushWrite();
   if (wbuf_.empty()) wbuf_start_ = pos_;
   const uint8_t* p = static_cast<const uint8_t*>(buf);

@@ -120,6 +120,9 @@ class TFileStream : public TStream {
 
   // Reads n bytes at an absolute offset without moving the position.
   int64_t ReadAt(int64_t offset, void* buf, int64_t n);
+  // Writes n bytes at an absolute offset without moving the position;
+  // raises EStreamError when they cannot all be written.
+  void WriteAt(int64_t offset, const void* buf, int64_t n);
 
   const std::string& FileName() const { return filename_; }
   bool ReadOnly() const { return read_only_; }

@@ -44,6 +44,45 @@ TThreeIntRec TBPIndexFileStream::ReadARec() {
   return r;
 }
 
+void TBPIndexFileStream::ReadPairEntries(int32_t n, std::vector<TPairIndexEntry>& out) {
+  out.clear();
+  if (n < 0 || static_cast<int64_t>(n) * 12 > Remaining())
+    throw EStreamError("more index entries than " + FileName() + " can hold");
+  out.reserve(static_cast<size_t>(n));
+  std::vector<uint8_t> buf(1 << 20);
+  size_t have = 0, at = 0;
+  int64_t pos = Position();
+  auto need = [&](size_t k) {
+    if (have - at >= k) return true;
+    std::memmove(buf.data(), buf.data() + at, have - at);
+    have -= at;
+    at = 0;
+    if (buf.size() < k) buf.resize(k);
+    int64_t got = ReadAt(pos, buf.data() + have, static_cast<int64_t>(buf.size() - have));
+    if (got > 0) {
+      pos += got;
+      have += static_cast<size_t>(got);
+    }
+    return have - at >= k;
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    if (!need(4)) throw EStreamError("index entry cut short in " + FileName());
+    int32_t k;
+    std::memcpy(&k, buf.data() + at, 4);
+    if (k < 2 || k > (1 << 20)) throw EStreamError("index entry with " + std::to_string(k) +
+                                                   " word numbers in " + FileName());
+    size_t len = 4 + 4 * static_cast<size_t>(k) + 8;
+    if (!need(len)) throw EStreamError("index entry cut short in " + FileName());
+    TPairIndexEntry e;
+    std::memcpy(&e.base, buf.data() + at + 4, 4);
+    std::memcpy(&e.partner, buf.data() + at + 8, 4);
+    std::memcpy(&e.filepos, buf.data() + at + len - 8, 8);
+    out.push_back(e);
+    at += len;
+  }
+  Seek(pos - static_cast<int64_t>(have - at));
+}
+
 namespace {
 // Companion files are opened like ".base_pairs"; when opening an existing
 // set, a missing companion is created empty rather than failing the open.

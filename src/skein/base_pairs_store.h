@@ -71,6 +71,24 @@ static_assert(sizeof(TPlaceInBPI) == 16);
 static_assert(sizeof(TWordFreqStartRec) == 16);
 static_assert(sizeof(TPairRecordHead) == 28);
 
+// An index entry as this tool writes it (n = 2), 20 bytes on disk.
+#pragma pack(push, 1)
+struct TPairIndexEntryDisk {
+  int32_t n = 2;
+  uint32_t base = 0;
+  uint32_t partner = 0;
+  int64_t filepos = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TPairIndexEntryDisk) == 20);
+
+// An index entry in memory: the first two word numbers and the offset.
+struct TPairIndexEntry {
+  uint32_t base = 0;
+  uint32_t partner = 0;
+  int64_t filepos = 0;
+};
+
 struct TWordAndPlaceInBPI {
   TPlaceInBPI PlaceInBPI;
   TWordFreqStartRec word_start_and_freq;
@@ -100,6 +118,10 @@ class TBPIndexFileStream : public TFileStream {
   // Raises EStreamError when the entry's count cannot be right (negative, or
   // more word numbers than the file has bytes left) or the entry is cut short.
   TThreeIntRec ReadARec();
+  // Reads n entries from the current position in large blocks, keeping the
+  // first two word numbers of each; raises EStreamError when an entry is cut
+  // short or holds fewer than two word numbers.
+  void ReadPairEntries(int32_t n, std::vector<TPairIndexEntry>& out);
 };
 
 // ".base_index_sk".

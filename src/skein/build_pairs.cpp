@@ -1,6 +1,9 @@
 // Building the base pairs: the association pass writes every pair it reports
 // to ".base_pairs" and ".base_index"; the files are then closed off with the
 // two sentinels and the notes, also when the user stopped the pass.
+#include <algorithm>
+#include <cstring>
+
 #include "index/pair_rec.h"
 #include "runtime/messages.h"
 #include "runtime/progress.h"
@@ -63,11 +66,15 @@ void T_WholeSkeinHolder::MIPairAddToSavedStore(void*, uint32_t base_word_number,
   if (word_info.n_files < IndexHandler->IndexSettings.relations().min_texts()) return;
   TBasePairsIndex& store = *base_pairs_index;
   ++store.entries;
-  TThreeIntRec entry;
-  entry.TypeRecs = {base_word_number, partner->word_type_num};
+  TPairIndexEntryDisk entry;
+  entry.base = base_word_number;
+  entry.partner = partner->word_type_num;
   entry.filepos = store.Position();
-  if (!store.indexfile->SaveARec(entry))
-    throw EStreamError("cannot write " + store.indexfile->FileName());
+  store.indexfile->WriteBuffer(&entry, sizeof entry);
+  // The record and its positions go out in one write.
+  std::vector<int32_t> empty;
+  std::vector<int32_t>& wheres = word_info.wheres ? word_info.wheres->Values() : empty;
+  std::sort(wheres.begin(), wheres.end());
   TPairRecordHead head;
   head.base_word = base_word_number;
   head.partner = partner->word_type_num;
@@ -75,11 +82,12 @@ void T_WholeSkeinHolder::MIPairAddToSavedStore(void*, uint32_t base_word_number,
   head.partner_freq = partner->freq;
   head.joint_freq = word_info.joint_freq_over_span;
   head.n_texts = word_info.n_files;
-  store.WriteBuffer(&head, sizeof head);
-  TMVLongintList empty;
-  TMVLongintList& wheres = word_info.wheres ? *word_info.wheres : empty;
-  wheres.Sort();
-  if (!wheres.SaveToStream(store)) throw EStreamError("cannot write " + store.FileName());
+  const int32_t n = static_cast<int32_t>(wheres.size());
+  record_buffer_.resize(sizeof head + 4 + 4 * wheres.size());
+  std::memcpy(record_buffer_.data(), &head, sizeof head);
+  std::memcpy(record_buffer_.data() + sizeof head, &n, 4);
+  if (n) std::memcpy(record_buffer_.data() + sizeof head + 4, wheres.data(), 4 * wheres.size());
+  store.WriteBuffer(record_buffer_.data(), static_cast<int64_t>(record_buffer_.size()));
 }
 
 }  // namespace skein

@@ -3,10 +3,11 @@
 // skein record that contains it, in the order of the records.
 //
 // The links are appended in the order the records are met, each one
-// becoming the `next` of the word's previous link. They are built in memory
-// in batches and written sequentially: a previous link still in the batch is
-// updated in memory, one already written is updated in place in the file.
-// The file comes out byte for byte as one read-modify-write per link gives.
+// becoming the `next` of the word's previous link. Rather than updating the
+// previous link in place for every new one, the pass notes for each link the
+// word it belongs to (4 bytes a link) and then writes the links from the last
+// to the first in large blocks, when every link's `next` is known. The file
+// comes out byte for byte as one read-modify-write per link gives.
 #include <algorithm>
 
 #include "runtime/log.h"
@@ -20,7 +21,7 @@ namespace skein {
 
 namespace {
 
-constexpr size_t kLinkBatch = 1 << 20;  // links held in memory before writing
+constexpr size_t kLinkBatch = 1 << 16;  // links written per block (1 MiB)
 
 // The word list T: word number, reference count, first link.
 using TWordList = std::vector<TWordFreqStartRec>;
@@ -32,51 +33,58 @@ int32_t FindWord(const TWordList& t, uint32_t w) {
   return static_cast<int32_t>(it - t.begin());
 }
 
+// The links of all skein records, kept as the word entry of each link and
+// the offset of each record.
 class TReferenceWriter {
  public:
   TReferenceWriter(TPlaceInBPIIdexFileStream& sk, TWordList& t) : sk_(sk), t_(t) {
-    last_.assign(t.size(), NONE);
-    batch_start_ = sk.Size();
+    links_start_ = sk.Size();
   }
 
-  // Appends one link for entry e; answers where it goes.
-  int64_t WhereSavedPWPlace(size_t e, int64_t details_at) {
-    const int64_t size = batch_start_ + 16 * static_cast<int64_t>(batch_.size());
+  // Notes one link of the record at details_at for entry e (the record's
+  // links come one after the other).
+  void WhereSavedPWPlace(size_t e, int64_t details_at) {
+    const int64_t at = links_start_ + 16 * static_cast<int64_t>(link_entry_.size());
+    if (records_.empty() || records_.back().details_at != details_at)
+      records_.push_back({details_at, static_cast<int64_t>(link_entry_.size())});
     TWordFreqStartRec& entry = t_[e];
     ++entry.freq;
-    if (entry.start == NONE || last_[e] == NONE) {
-      if (entry.start != NONE || last_[e] != NONE) throw EMorvane("WhereSavedPWPlace");
-      entry.start = size;
-    } else {
-      const int64_t last = last_[e];
-      if (last > size) throw EMorvane("WhereSavedPWPlace");
-      if (last >= batch_start_) {
-        batch_[static_cast<size_t>((last - batch_start_) / 16)].next = size;
-      } else {
-        sk_.Seek(last + 8);
-        sk_.WriteValue<int64_t>(size);
-      }
-    }
-    batch_.push_back({details_at, NONE});
-    last_[e] = size;
-    if (batch_.size() >= kLinkBatch) Flush();
-    return size;
+    if (entry.start == NONE) entry.start = at;
+    link_entry_.push_back(static_cast<uint32_t>(e));
   }
 
-  void Flush() {
-    if (batch_.empty()) return;
-    sk_.Seek(batch_start_);
-    sk_.WriteBuffer(batch_.data(), 16 * static_cast<int64_t>(batch_.size()));
-    batch_start_ += 16 * static_cast<int64_t>(batch_.size());
-    batch_.clear();
+  // Writes every link, from the last to the first.
+  void Write() {
+    std::vector<int64_t> next(t_.size(), NONE);
+    std::vector<TPlaceInBPI> block(std::min<size_t>(kLinkBatch, link_entry_.size()));
+    size_t r = records_.size();
+    size_t k = link_entry_.size();
+    while (k > 0) {
+      size_t n = std::min(block.size(), k);
+      size_t first = k - n;
+      for (size_t i = k; i-- > first;) {
+        MyYieldProcess();
+        while (r > 0 && static_cast<size_t>(records_[r - 1].first_link) > i) --r;
+        uint32_t e = link_entry_[i];
+        block[i - first] = {records_[r - 1].details_at, next[e]};
+        next[e] = links_start_ + 16 * static_cast<int64_t>(i);
+      }
+      sk_.WriteAt(links_start_ + 16 * static_cast<int64_t>(first), block.data(),
+                  16 * static_cast<int64_t>(n));
+      k = first;
+    }
   }
 
  private:
+  struct TRecordLinks {
+    int64_t details_at;
+    int64_t first_link;
+  };
   TPlaceInBPIIdexFileStream& sk_;
   TWordList& t_;
-  std::vector<int64_t> last_;
-  std::vector<TPlaceInBPI> batch_;
-  int64_t batch_start_;
+  int64_t links_start_;
+  std::vector<uint32_t> link_entry_;
+  std::vector<TRecordLinks> records_;
 };
 
 }  // namespace
@@ -95,33 +103,36 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   if (n <= 0) return false;
   TBPIndexFileStream& bi = *store.indexfile;
   bi.Seek(0);
-  if (static_cast<int64_t>(n) * 12 > bi.Size()) throw EInvalidOperation(Msg("MVBaseIndexIsFaulty"));
-  std::vector<uint32_t> partners;
-  t.reserve(static_cast<size_t>(n));
-  partners.reserve(static_cast<size_t>(n));
+  std::vector<TPairIndexEntry> entries;
   try {
-    for (int32_t i = 0; i < n; ++i) {
-      MyYieldProcess();
-      TThreeIntRec e = bi.ReadARec();
-      if (e.TypeRecs.size() < 2) throw EInvalidOperation(Msg("MVBaseIndexIsFaulty"));
-      t.push_back({e.TypeRecs[0], 0, NONE});
-      partners.push_back(e.TypeRecs[1]);
-    }
+    bi.ReadPairEntries(n, entries);
     saveMultis_pos = bi.ReadARec().filepos;
     bi.ReadARec();
   } catch (const EStreamError&) {
     throw EInvalidOperation(Msg("MVBaseIndexIsFaulty"));
   }
-  auto by_word = [](const TWordFreqStartRec& a, const TWordFreqStartRec& b) {
-    return a.word < b.word;
-  };
-  std::sort(partners.begin(), partners.end());
-  partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
-  for (uint32_t p : partners) t.push_back({p, 0, NONE});
-  std::stable_sort(t.begin(), t.end(), by_word);
-  t.erase(std::unique(t.begin(), t.end(),
-                      [](const auto& a, const auto& b) { return a.word == b.word; }),
-          t.end());
+  // Every base word and every partner once, in ascending word number.
+  uint32_t top = 0;
+  for (const auto& e : entries) top = std::max({top, e.base, e.partner});
+  const uint32_t n_types = IndexHandler ? static_cast<uint32_t>(IndexHandler->overall_index_types) : 0;
+  if (top < n_types) {  // word numbers of the index: a table by word number
+    std::vector<uint8_t> seen(static_cast<size_t>(top) + 1, 0);
+    for (const auto& e : entries) seen[e.base] = seen[e.partner] = 1;
+    for (uint32_t w = 0; w <= top; ++w)
+      if (seen[w]) t.push_back({w, 0, NONE});
+  } else {  // numbers the index does not hold: sort them
+    std::vector<uint32_t> words;
+    words.reserve(2 * entries.size());
+    for (const auto& e : entries) {
+      words.push_back(e.base);
+      words.push_back(e.partner);
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    for (uint32_t w : words) t.push_back({w, 0, NONE});
+  }
+  entries.clear();
+  entries.shrink_to_fit();
   const int32_t w_count = static_cast<int32_t>(t.size());
   words_used_count = w_count;
 
@@ -165,7 +176,7 @@ bool T_WholeSkeinHolder::ConstructReferences() {
       }
     }
   } while (i != temp_int && read);
-  writer.Flush();
+  writer.Write();
   if (i != temp_int || !read) throw EMorvane("SaveTheTypesList not OK");
 
   // ---- FinalSortTheTypesList

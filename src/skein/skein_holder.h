@@ -105,6 +105,7 @@ class T_WholeSkeinHolder : public TMorvaneholder {
 
  private:
   std::string fBasePairsFilename;
+  std::vector<uint8_t> record_buffer_;
 };
 
 }  // namespace skein

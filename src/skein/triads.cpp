@@ -4,6 +4,7 @@
 // appended to ".base_pairs", followed by the end mark.
 #include <algorithm>
 
+#include "runtime/mapped_file.h"
 #include "runtime/messages.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
@@ -14,36 +15,18 @@ namespace skein {
 
 namespace {
 
-struct TTwoTypesRec {
-  uint32_t first_word = 0;
-  uint32_t second_word = 0;
-};
-
-struct TPlaceAndNumberRec {
-  int32_t place_in_main_index = 0;
-  TTwoTypesRec pair;
-};
-
 [[noreturn]] void Faulty() { throw EInvalidOperation(Msg("MVBaseIndexIsFaulty")); }
 
 // Reads the index entries and sentinel 1; cuts ".base_pairs" at the start
 // of the skein records. False when there are no entries.
-bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TThreeIntRec>& entries,
+bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TPairIndexEntry>& entries,
                           int64_t& save_multis_pos) {
   int32_t n = store.ReadNEntries();
   if (n <= 0) return false;
   TBPIndexFileStream& bi = *store.indexfile;
   bi.Seek(0);
-  // Every entry takes at least 12 bytes: refuse a count the file cannot hold.
-  if (static_cast<int64_t>(n) * 12 > bi.Size()) Faulty();
-  entries.clear();
-  entries.reserve(static_cast<size_t>(n));
   try {
-    for (int32_t i = 0; i < n; ++i) {
-      MyYieldProcess();
-      entries.push_back(bi.ReadARec());
-      if (entries.back().TypeRecs.size() < 2) Faulty();
-    }
+    bi.ReadPairEntries(n, entries);
     TThreeIntRec sentinel = bi.ReadARec();
     save_multis_pos = sentinel.filepos;
   } catch (const EStreamError&) {
@@ -51,64 +34,70 @@ bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TThreeIntRec>& ent
   }
   if (save_multis_pos < kHeaderSize || save_multis_pos > store.Size()) Faulty();
   store.SetSize(save_multis_pos);
-  // Sorted by base word, then partner. The pairs are distinct, so the order
-  // is total and any sort gives it.
-  std::sort(entries.begin(), entries.end(), [](const TThreeIntRec& a, const TThreeIntRec& b) {
-    if (a.TypeRecs[0] != b.TypeRecs[0]) return a.TypeRecs[0] < b.TypeRecs[0];
-    return a.TypeRecs[1] < b.TypeRecs[1];
+  // By base word, then partner. The pairs are distinct, so the order is
+  // total and any sort gives it.
+  std::sort(entries.begin(), entries.end(), [](const TPairIndexEntry& a, const TPairIndexEntry& b) {
+    return a.base != b.base ? a.base < b.base : a.partner < b.partner;
   });
   return true;
 }
 
-TPairRecordHead ReadPairHead(TBasePairsIndex& store, int64_t filepos) {
-  TPairRecordHead h;
-  if (filepos < kHeaderSize || filepos + 28 > store.Size()) Faulty();
-  store.Seek(filepos);
-  store.ReadBuffer(&h, sizeof h);
-  return h;
-}
-
 class TTriadBuilder {
  public:
+  // The pair records (the file up to the skein records, which are only
+  // appended behind them) are read through a map of that part.
   TTriadBuilder(T_WholeSkeinHolder& holder, TBasePairsIndex& store,
-                const std::vector<TThreeIntRec>& entries)
-      : h_(holder), store_(store), entries_(entries) {
+                const std::vector<TPairIndexEntry>& entries, int64_t pairs_end)
+      : h_(holder), store_(store), entries_(entries), pairs_(store.FileName(), pairs_end) {
     span_ = holder.IndexHandler->IndexSettings.relations().span();
   }
 
+  // Runs of entries with the same base word; a run of two or more gives the
+  // base word's skeins. Every pair record is checked for its signature and
+  // its base word as it is read.
   void GroupPairsByBaseWord() {
     const int32_t count = static_cast<int32_t>(entries_.size());
-    int32_t run_start = 0;
-    uint32_t run_word = 0;
-    bool stopped = false;
-    for (int32_t i = 0; i < count; ++i) {
-      if (StopRequested()) {
-        stopped = true;
-        break;
+    int32_t a = 0;
+    while (a < count && !StopRequested()) {
+      int32_t b = a;
+      while (b + 1 < count && entries_[static_cast<size_t>(b + 1)].base ==
+                                  entries_[static_cast<size_t>(a)].base)
+        ++b;
+      if (b > a) {
+        BuildBaseWordSkeins(a, b);
+      } else {
+        MyYieldProcess();
+        ReadPairHead(a);
       }
-      MyYieldProcess();
-      TPairRecordHead head = ReadPairHead(store_, entries_[static_cast<size_t>(i)].filepos);
-      if (head.signature != kPairSignature) Faulty();
-      if (i == 0) {
-        run_word = head.base_word;
-      } else if (head.base_word != run_word) {
-        if (i - 1 > run_start) BuildBaseWordSkeins(run_start, i - 1);
-        run_start = i;
-        run_word = head.base_word;
-      }
+      a = b + 1;
     }
-    if (!stopped && !StopRequested() && count > 0) {
-      if (count - 1 > run_start) BuildBaseWordSkeins(run_start, count - 1);
-      if (!StopRequested()) {
-        uint8_t mark[kEndMarkSize];
-        std::memset(mark, 0xFF, sizeof mark);
-        store_.SeekEnd();
-        store_.WriteBuffer(mark, sizeof mark);
-      }
+    if (!StopRequested() && count > 0) {
+      uint8_t mark[kEndMarkSize];
+      std::memset(mark, 0xFF, sizeof mark);
+      store_.SeekEnd();
+      store_.WriteBuffer(mark, sizeof mark);
     }
   }
 
  private:
+  TPairRecordHead ReadPairHead(int32_t i) {
+    const TPairIndexEntry& e = entries_[static_cast<size_t>(i)];
+    TPairRecordHead h;
+    if (e.filepos < kHeaderSize || e.filepos + 32 > pairs_.Length()) Faulty();
+    std::memcpy(&h, pairs_.Data() + e.filepos, sizeof h);
+    if (h.signature != kPairSignature || h.base_word != e.base) Faulty();
+    return h;
+  }
+
+  // The positions that follow the head of entry i's record.
+  std::pair<const uint8_t*, int32_t> Positions(int32_t i) {
+    const int64_t at = entries_[static_cast<size_t>(i)].filepos + 28;
+    int32_t n;
+    std::memcpy(&n, pairs_.Data() + at, 4);
+    if (n < 0 || at + 4 + 4 * static_cast<int64_t>(n) > pairs_.Length()) Faulty();
+    return {pairs_.Data() + at + 4, n};
+  }
+
   void BuildBaseWordSkeins(int32_t a, int32_t b) {
     TProgressClass& progress = Progress();
     list_.clear();
@@ -118,35 +107,44 @@ class TTriadBuilder {
     for (int32_t i = a; i <= b && !StopRequested(); ++i) {
       progress.OverallPercent(static_cast<int32_t>(i * 100 / n_entries));
       MyYieldProcess();
-      TPairRecordHead head = ReadPairHead(store_, entries_[static_cast<size_t>(i)].filepos);
-      if (!positions_.ReadFromStream(store_)) Faulty();
+      TPairRecordHead head = ReadPairHead(i);
+      auto [bytes, count] = Positions(i);
       if (i == a) {
         base = head.base_word;
         progress.ProgressShortMessage(h_.WordFromWordnumber(base));
       }
-      if (positions_.Count() > 31 && b > 0) progress.ThisPercent(i * 100 / b);
-      for (int32_t p : positions_.Values()) list_.push_back({p, {head.base_word, head.partner}});
+      if (count > 31 && b > 0) progress.ThisPercent(i * 100 / b);
+      for (int32_t m = 0; m < count; ++m) {
+        int32_t p;
+        std::memcpy(&p, bytes + 4 * static_cast<size_t>(m), 4);
+        list_.push_back({p, head.partner});
+      }
     }
-    // By position, equal positions by base word (all the same here); equal
-    // entries are identical, so the order among them does not matter.
-    std::stable_sort(list_.begin(), list_.end(), [](const auto& x, const auto& y) {
-      if (x.place_in_main_index != y.place_in_main_index)
-        return x.place_in_main_index < y.place_in_main_index;
-      return x.pair.first_word < y.pair.first_word;
+    // By position. A position is one token, so entries with equal positions
+    // name the same partner and are identical: any sort gives one order.
+    std::sort(list_.begin(), list_.end(), [](const TPlace& x, const TPlace& y) {
+      return x.place != y.place ? x.place < y.place : x.partner < y.partner;
     });
+    out_.SetSize(0);
+    out_.Seek(0);
     const size_t n = list_.size();
     size_t k = 0;
     while (k < n) {
       MyYieldProcess();
-      const int64_t p0 = list_[k].place_in_main_index;
+      const int64_t p0 = list_[k].place;
       size_t j = k;
-      while (j + 1 < n && std::llabs(list_[j + 1].place_in_main_index - p0) <= span_) ++j;
+      while (j + 1 < n && std::llabs(list_[j + 1].place - p0) <= span_) ++j;
       if (j > k) {
-        SaveASkeinRecord(list_[k].pair.first_word, static_cast<int32_t>(p0), k, j);
+        SaveASkeinRecord(base, static_cast<int32_t>(p0), k, j);
         k = j + 1;
       } else {
         ++k;
       }
+    }
+    // The base word's records go out in one write at the end of the file.
+    if (!out_.Bytes().empty()) {
+      store_.SeekEnd();
+      store_.WriteBuffer(out_.Bytes().data(), static_cast<int64_t>(out_.Bytes().size()));
     }
     progress.ThisPercent(100);
   }
@@ -157,24 +155,29 @@ class TTriadBuilder {
     auto& paired = record_.data.PairedWords.Values();
     paired.clear();
     for (size_t m = k; m <= j && !StopRequested(); ++m) {
-      uint32_t q = list_[m].pair.second_word;
-      if (q != w && std::find(paired.begin(), paired.end(), static_cast<int32_t>(q)) == paired.end())
-        paired.push_back(static_cast<int32_t>(q));
+      int32_t q = static_cast<int32_t>(list_[m].partner);
+      if (static_cast<uint32_t>(q) != w && std::find(paired.begin(), paired.end(), q) == paired.end())
+        paired.push_back(q);
     }
-    store_.SeekEnd();
     if (!paired.empty()) {
-      if (!record_.SaveToStream(store_)) throw EStreamError("cannot write " + store_.FileName());
+      record_.SaveToStream(out_);
       ++h_.temp_int;
     }
   }
 
+  struct TPlace {
+    int32_t place;
+    uint32_t partner;
+  };
+
   T_WholeSkeinHolder& h_;
   TBasePairsIndex& store_;
-  const std::vector<TThreeIntRec>& entries_;
+  const std::vector<TPairIndexEntry>& entries_;
   int32_t span_ = 5;
-  std::vector<TPlaceAndNumberRec> list_;
-  TMVLongintList positions_;
+  std::vector<TPlace> list_;
   TPlaceAndLongintList record_;
+  TMemoryStream out_;
+  TMappedFile pairs_;
 };
 
 }  // namespace
@@ -184,10 +187,11 @@ bool T_WholeSkeinHolder::BuildTheTriads() {
   OpenStore();
   bool result = false;
   try {
-    std::vector<TThreeIntRec> entries;
+    std::vector<TPairIndexEntry> entries;
     result = LoadPairIndexEntries(*base_pairs_index, entries, saveMultis_pos);
     if (result) {
-      TTriadBuilder builder(*this, *base_pairs_index, entries);
+      base_pairs_index->Flush();
+      TTriadBuilder builder(*this, *base_pairs_index, entries, saveMultis_pos);
       builder.GroupPairsByBaseWord();
     }
     base_pairs_index->Flush();
