@@ -12,6 +12,7 @@ void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry) {
   RegisterPairsCommand(app, registry);
   RegisterDumpCommand(app, registry);
   RegisterSkeinsCommands(app, registry);
+  RegisterShowCommands(app, registry);
 }
 
 namespace {

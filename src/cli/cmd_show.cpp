@@ -1,0 +1,109 @@
+// skein show INDEX WORD [WORD...]: the variants of the skeins of a main word,
+// flat or as a tree; skein list INDEX -o FILE: the frequency list of skeins.
+#include <iomanip>
+#include <iostream>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "output/skein_list_export.h"
+#include "runtime/errors.h"
+#include "runtime/messages.h"
+#include "runtime/settings_store.h"
+#include "runtime/text.h"
+#include "skein/details_filter.h"
+#include "skein/details_rows.h"
+
+namespace skein::cli {
+
+std::unique_ptr<T_WholeSkeinHolder> HolderWithSkeins(const std::string& index);
+
+namespace {
+
+int32_t FindMainWord(const TSkeinBaseWordRecList& words, const std::string& word,
+                     const std::string& index) {
+  std::string want = LowerCase(word);
+  for (int32_t i = 0; i < words.Count(); ++i) {
+    TExtraSkeinBaseWordRec e;
+    words.GetOne(i, e);
+    if (LowerCase(e.SkeinBaseWordRec.str) == want) return i;
+  }
+  throw EMorvane("\"" + word + "\" is not a main word of " + index +
+                 " (`skein words " + index + "` lists them)");
+}
+
+void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
+  static std::string index;
+  static std::vector<std::string> words;
+  static bool tree = false, filter = false, tsv = false;
+  static int level = 0;
+  auto* cmd = app.add_subcommand(
+      "show", "show every variant of the skeins of the first word that contain all the others");
+  cmd->add_option("INDEX", index, "the corpus index (its .tokens file or base name)")->required();
+  cmd->add_option("WORD", words, "main words: the first one and the words its skeins must hold")
+      ->required();
+  cmd->add_flag("--tree", tree, "organise the variants as a tree of patterns");
+  cmd->add_option("--level", level, "tree outline level: show rows above this depth only (0: all)")
+      ->check(CLI::Range(0, 8));
+  cmd->add_flag("--filter", filter,
+                "check every variant against the relation thresholds (skein settings: checks.*) "
+                "and leave out those the filter hides");
+  cmd->add_flag("--tsv", tsv, "tab-separated columns without indentation");
+  registry.Add(cmd, [] {
+    LoadSettingsReporting();
+    auto h = HolderWithSkeins(index);
+    h->BuildMainWords();
+    if (!h->MainWords || h->MainWords->Count() == 0)
+      throw EMorvane("no main words in " + index + " (`skein settings set "
+                     "index.main_word_min_freq 0` lists every word with a skein)");
+    std::vector<int32_t> items;
+    for (const auto& w : words) items.push_back(FindMainWord(*h->MainWords, w, index));
+    h->BuildDetailedClusterlist(items, tree);
+    auto rows = DetailsRows(*h->DetailedClusterList, tree, level);
+    std::vector<bool> hidden(rows.size(), false);
+    if (filter) {
+      TFilterResult f = FilterDetailsRows(*h, rows);
+      hidden = f.hidden;
+      rows = DetailsRows(*h->DetailedClusterList, tree, level);  // with the new summaries
+      std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
+    }
+    std::cout << "Skein\tFreq.\tDetails\n";
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (hidden[i]) continue;
+      const TDetailsRow& r = rows[i];
+      std::string indent = tsv ? std::string() : std::string(2 * static_cast<size_t>(r.level), ' ');
+      std::cout << indent << r.skein << "\t" << Trim(r.freq) << "\t" << r.details << "\n";
+    }
+    return 0;
+  });
+}
+
+void RegisterList(CLI::App& app, TCommandRegistry& registry) {
+  static std::string index, output;
+  static int min = 1;
+  auto* cmd = app.add_subcommand(
+      "list", "write the frequency list of all skeins that pass the relation checks "
+              "(UTF-16 text with a byte-order mark, CR LF, \"\\TOTAL\\\" line first)");
+  cmd->add_option("INDEX", index, "the corpus index (its .tokens file or base name)")->required();
+  cmd->add_option("-o,--output", output, "the list file to write")->required();
+  cmd->add_option("--min", min, "minimum skein frequency")->check(CLI::PositiveNumber);
+  registry.Add(cmd, [] {
+    LoadSettingsReporting();
+    TCliSession session;
+    auto h = HolderWithSkeins(index);
+    h->BuildMainWords();
+    TSkeinListResult r = ExportSkeinList(*h, output, min);
+    std::cout << "skeins listed:  " << IntToDecStr(r.lines) << " (from "
+              << IntToDecStr(r.main_words) << " main words)\n"
+              << MsgFmt("MVSavedOK", output) << "\n";
+    return 0;
+  });
+}
+
+}  // namespace
+
+void RegisterShowCommands(CLI::App& app, TCommandRegistry& registry) {
+  RegisterShow(app, registry);
+  RegisterList(app, registry);
+}
+
+}  // namespace skein::cli
