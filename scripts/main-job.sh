@@ -23,8 +23,8 @@ echo "== skein skeins"
 echo "== skein words --sort freq --limit 20"
 "$SKEIN" words "$WORK/brown.tokens" --sort freq --limit 20 | tee "$WORK/words.tsv"
 
-if "$SKEIN" show --help >/dev/null 2>&1; then
-  TOP=$(sed -n 2p "$WORK/words.tsv" | cut -f1)
-  echo "== skein show $TOP --tree"
-  "$SKEIN" show "$WORK/brown.tokens" "$TOP" --tree | head -40
-fi
+TOP=$(sed -n 2p "$WORK/words.tsv" | cut -f1)
+echo "== skein show $TOP --tree (first 40 rows; all of them in $WORK/show-tree.tsv)"
+"$SKEIN" show "$WORK/brown.tokens" "$TOP" --tree > "$WORK/show-tree.tsv"
+head -n 40 "$WORK/show-tree.tsv"
+echo "== done: the files of the job are in $WORK"

@@ -46,6 +46,7 @@ class SkeinFiles {
   }
 
   T_WholeSkeinHolder& holder() { return *h_; }
+  const TempDir& dir() const { return iso_.dir(); }
   uint32_t Num(const std::string& word) const { return num_.at(word); }
   // The word's index in MainWords.
   int32_t Main(const std::string& word) const { return main_index_.at(Num(word)); }

@@ -6,6 +6,7 @@
 
 #include "holder_fixture.h"
 #include "runtime/messages.h"
+#include "runtime/text.h"
 #include "runtime/yield.h"
 
 using namespace skein;
@@ -389,4 +390,81 @@ TEST(SkeinStep, RecordsAndReferencesMatchABruteForceOnACorpus) {
   ASSERT_EQ(got.size(), want.size());
   EXPECT_EQ(got, want);
   EXPECT_TRUE(h->IndexSKFileOK());
+}
+
+// The reference links are written from the last to the first in blocks; the
+// file must come out as the plain algorithm (one read-modify-write of the
+// previous link per new link) makes it.
+TEST(SkeinStep, ReferencesFileMatchesThePlainAlgorithmByteForByte) {
+  IsolatedSettings iso;
+  std::string base = iso.dir() / "c";
+  std::mt19937 rng(5);
+  const char* words[] = {"sun", "moon", "star", "sky", "night", "day", "light", "dark"};
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += std::string(words[rng() % 8]) + ((rng() % 12) ? " " : ". ");
+  WriteTinyIndex(base, Tokens(text));
+  SetRelations(3, 2, true, 1);
+  auto h = MakeHolder(base + ".tokens");
+  ASSERT_TRUE(h->IndexHandler->LoadedTheFiles());
+  ASSERT_TRUE(h->StartBuildingIndexPairs(true, true));
+  ASSERT_TRUE(h->BuildTheTriads());
+  ASSERT_TRUE(h->ConstructReferences());
+  h->CloseStore();
+  std::string got = ReadFile(base + ".base_index_sk");
+
+  // The plain algorithm, on a memory stream.
+  TBasePairsIndex store(nullptr, base + ".base_pairs", fmOpenReadShared);
+  std::vector<TWordFreqStartRec> t;
+  std::vector<uint32_t> partners;
+  for (int32_t i = 0; i < store.entries; ++i) {
+    TThreeIntRec e = store.indexfile->ReadARec();
+    t.push_back({e.TypeRecs[0], 0, NONE});
+    partners.push_back(e.TypeRecs[1]);
+  }
+  int64_t multis = store.indexfile->ReadARec().filepos;
+  for (uint32_t p : partners) t.push_back({p, 0, NONE});
+  std::sort(t.begin(), t.end(), [](auto& a, auto& b) { return a.word < b.word; });
+  t.erase(std::unique(t.begin(), t.end(), [](auto& a, auto& b) { return a.word == b.word; }), t.end());
+  TMemoryStream sk;
+  std::vector<uint8_t> zeros(288, 0);
+  sk.WriteBuffer(zeros.data(), 288);
+  sk.Seek(252);
+  sk.WriteValue<int32_t>(static_cast<int32_t>(t.size()));
+  for (size_t i = 0; i < t.size(); ++i) sk.WriteValue(TWordFreqStartRec{0xFFFFFFFFu, 0, -1});
+  sk.SetSize(256 + 16 * static_cast<int64_t>(t.size()));
+  std::vector<int64_t> last(t.size(), NONE);
+  auto link = [&](uint32_t w, int64_t details_at) {
+    size_t e = static_cast<size_t>(std::find_if(t.begin(), t.end(), [&](auto& x) { return x.word == w; }) - t.begin());
+    int64_t size = sk.Size();
+    ++t[e].freq;
+    if (t[e].start == NONE) {
+      t[e].start = size;
+    } else {
+      TPlaceInBPI prev;
+      sk.Seek(last[e]);
+      sk.ReadBuffer(&prev, 16);
+      prev.next = size;
+      sk.Seek(last[e]);
+      sk.WriteBuffer(&prev, 16);
+    }
+    sk.SeekEnd();
+    sk.WriteValue(TPlaceInBPI{details_at, NONE});
+    last[e] = size;
+  };
+  store.Seek(multis);
+  for (;;) {
+    int64_t at = store.Position();
+    TPlaceAndLongintList r;
+    if (!r.ReadFromStream(store)) break;
+    link(r.data.wordnumber, at);
+    for (int32_t q : r.data.PairedWords.Values()) link(static_cast<uint32_t>(q), at);
+  }
+  std::stable_sort(t.begin(), t.end(), [&](auto& a, auto& b) {
+    return LCIDStringComparison(h->WordFromWordnumber(a.word), h->WordFromWordnumber(b.word), 2057) < 0;
+  });
+  sk.Seek(256);
+  for (auto& s : t) sk.WriteValue(s);
+  std::string want(sk.Bytes().begin(), sk.Bytes().end());
+  ASSERT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got == want);
 }

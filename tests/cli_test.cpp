@@ -1,0 +1,109 @@
+// The skein command end to end on a small corpus: each step, the messages
+// that name a missing earlier step, and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+#include "test_util.h"
+
+using namespace skein::test;
+
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out;  // stdout and stderr together
+};
+
+CliRun Skein(const TempDir& dir, const std::string& args) {
+  std::string cmd = "SKEIN_SETTINGS='" + (dir / "settings.toml") + "' SKEIN_TEMP_DIR='" +
+                    (dir / "tmp") + "' '" SKEIN_CLI_PATH "' " + args + " 2>&1";
+  CliRun r{0, {}};
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+bool Has(const CliRun& r, const std::string& s) { return r.out.find(s) != std::string::npos; }
+
+}  // namespace
+
+TEST(Cli, PipelineAndMissingSteps) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "texts");
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += "The quick brown fox jumps over the lazy dog. A quick brown cat sleeps. ";
+  WriteFile(dir / "texts/a.txt", text + "\n\nThe end.\n");
+  WriteFile(dir / "texts/b.txt", text);
+  const std::string idx = dir / "corpus.tokens";
+
+  CliRun r = Skein(dir, "words " + idx);
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(Has(r, "skein index")) << r.out;
+
+  r = Skein(dir, "index " + idx + " " + (dir / "texts"));
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  r = Skein(dir, "skeins " + idx);
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(Has(r, "skein pairs")) << r.out;
+
+  r = Skein(dir, "pairs " + idx + " --span 4 --stop-at sentence --min-freq 2 --max-percent 100");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(Has(r, "pairs written")) << r.out;
+
+  r = Skein(dir, "show " + idx + " quick");
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(Has(r, "skein skeins")) << r.out;
+
+  r = Skein(dir, "skeins " + idx);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(Has(r, "skein records")) << r.out;
+
+  r = Skein(dir, "words " + idx + " --sort alpha --limit 3");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.substr(0, 11), "Word\tFreq.\n");
+
+  r = Skein(dir, "show " + idx + " quick brown --tree --tsv");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(Has(r, "Skein\tFreq.\tDetails\n")) << r.out;
+  EXPECT_TRUE(Has(r, "brown")) << r.out;
+
+  r = Skein(dir, "show " + idx + " nosuchword");
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(Has(r, "not a main word")) << r.out;
+
+  r = Skein(dir, "list " + idx + " -o " + (dir / "list.txt"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string list = ReadFile(dir / "list.txt");
+  EXPECT_EQ(list.substr(0, 2), std::string("\xFF\xFE", 2));
+  EXPECT_EQ(list.substr(2, 16), std::string("\\\0T\0O\0T\0A\0L\0\\\0\t\0", 16));
+
+  r = Skein(dir, "dump " + (dir / "corpus.base_index_sk") + " --limit 2");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(Has(r, "word slots:")) << r.out;
+
+  r = Skein(dir, "pairs " + idx + " --span 500");
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(Has(r, "--span")) << r.out;
+}
+
+TEST(Cli, DamagedBasePairsSayHowToRebuild) {
+  TempDir dir;
+  WriteFile(dir / "a.txt", "one two three four five six seven eight nine ten.\n");
+  const std::string idx = dir / "c.tokens";
+  ASSERT_EQ(Skein(dir, "index -q " + idx + " " + (dir / "a.txt")).status, 0);
+  WriteFile(dir / "c.base_pairs", std::string(100, 'x'));
+  CliRun r = Skein(dir, "skeins " + idx);
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(Has(r, "skein pairs")) << r.out;
+  r = Skein(dir, "dump " + (dir / "c.base_pairs"));
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(Has(r, "damaged")) << r.out;
+}
