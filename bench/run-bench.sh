@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Benchmarks on the whole Brown corpus: indexing, the pair step (two
+# settings), the skein step, `words`, `show` (flat and tree), and NLTK's
+# windowed bigram finder on the same words. Prints medians.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --bench
+[[ -d bench/data/brown ]] || scripts/fetch-brown.sh
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKEIN_BUILD_TESTS=OFF \
+  -DSKEIN_BUILD_BENCH=ON >/dev/null
+cmake --build build/bench
+B=build/bench
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export SKEIN_SETTINGS="$WORK/settings.toml"
+
+echo "== indexing"
+"$B/bench_index" bench/data/brown 5
+"$B/skein" index -q "$WORK/brown.tokens" bench/data/brown
+
+echo "== pair and skein steps: span 5, both sides, end of text only, min. frequency 1"
+"$B/bench_pairs" "$WORK/brown.tokens" 5 5 6 1
+echo "== pair and skein steps: span 5, both sides, stop at sentence, min. frequency 3"
+"$B/bench_pairs" "$WORK/brown.tokens" 5 5 2 3
+
+echo "== words and show (skeins of the last run above)"
+TOP=$("$B/skein" words "$WORK/brown.tokens" --limit 1 | sed -n 2p | cut -f1)
+hyperfine -w 1 -r 5 -N \
+  "$B/skein words $WORK/brown.tokens" \
+  "$B/skein show $WORK/brown.tokens $TOP" \
+  "$B/skein show $WORK/brown.tokens $TOP --tree" 2>&1 | grep -E "Benchmark|Time"
+
+echo "== NLTK BigramCollocationFinder, window 6 (span 5 to the right)"
+python3 bench/nltk_pairs.py bench/data/brown 6 3
