@@ -2,6 +2,8 @@
 // three-word patterns become parent entries, and longer variants that
 // overlap a shorter entry become its children.
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <array>
 #include <map>
 #include <set>
@@ -118,14 +120,23 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
 
 void TStrAndClusterDetailsList::AttachChildren(const std::vector<std::vector<uint32_t>>& words) {
   const int64_t n = static_cast<int64_t>(items.size());
-  // The overlap and Dice coefficients of every parent with every longer
-  // entry are the hot spot: they are computed here on sorted copies made
-  // once, with the runtime's formulas (Overlap_Coefficient and
-  // Dice_Coefficient), so the values are the same.
+  // A longer entry x can only become a child of p when it shares at least
+  // k = ceil(3/4 |p|) of p's words: the overlap is shared / |p| there, and a
+  // Dice coefficient of 0.75 or more needs even more shared words. So x
+  // holds at least one of any |p| - k + 1 words of p, and the entries worth
+  // testing are those listed under p's rarest words. They are tested in the
+  // order the plain walk over all entries (from the last to the first) would
+  // meet them, with the runtime's formulas, so the tree is the same.
   std::vector<std::vector<uint32_t>> sorted(words);
   for (auto& w : sorted) std::sort(w.begin(), w.end());
+  std::unordered_map<uint32_t, std::vector<size_t>> postings;
+  for (size_t i = 0; i < words.size(); ++i)
+    for (size_t j = 0; j < sorted[i].size(); ++j)
+      if (j == 0 || sorted[i][j] != sorted[i][j - 1]) postings[sorted[i][j]].push_back(i);
   std::vector<bool> assigned;
   std::vector<std::pair<size_t, double>> candidates;
+  std::vector<size_t> tested;
+  std::vector<uint32_t> rarest;
   for (size_t level = 2; level <= 4; ++level) {
     assigned.assign(static_cast<size_t>(n), false);
     Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
@@ -135,13 +146,27 @@ void TStrAndClusterDetailsList::AttachChildren(const std::vector<std::vector<uin
       const size_t p = static_cast<size_t>(ip);
       if (level != 4 && words[p].size() != level) continue;
       candidates.clear();
-      for (int64_t ix = n - 1; ix >= 0; --ix) {
-        const size_t x = static_cast<size_t>(ix);
-        if (words[x].size() <= words[p].size() || assigned[x]) continue;
-        // An empty array gives 0, as in the runtime's routines.
+      const size_t len = words[p].size();
+      if (len == 0) continue;  // an empty array gives 0 with every entry
+      const size_t k = (3 * len + 3) / 4;
+      rarest = words[p];
+      std::sort(rarest.begin(), rarest.end(), [&](uint32_t a, uint32_t b) {
+        size_t fa = postings[a].size(), fb = postings[b].size();
+        return fa != fb ? fa < fb : a < b;
+      });
+      rarest.resize(len - k + 1);
+      tested.clear();
+      for (uint32_t w : rarest) {
+        const auto& list = postings[w];
+        tested.insert(tested.end(), list.begin(), list.end());
+      }
+      std::sort(tested.begin(), tested.end(), std::greater<size_t>());
+      tested.erase(std::unique(tested.begin(), tested.end()), tested.end());
+      for (size_t x : tested) {
+        if (words[x].size() <= len || assigned[x]) continue;
         const size_t shared = SharedWords(sorted[p], sorted[x]);
-        const size_t shorter = std::min(words[p].size(), words[x].size());
-        double v = shorter == 0 ? 0.0 : static_cast<double>(shared) / shorter;
+        const size_t shorter = std::min(len, words[x].size());
+        double v = static_cast<double>(shared) / static_cast<double>(shorter);
         if (v >= 1.0) {
           items[x]->data.keep_from_root = true;
           assigned[x] = true;
@@ -149,8 +174,7 @@ void TStrAndClusterDetailsList::AttachChildren(const std::vector<std::vector<uin
         } else if (v >= 0.75) {
           candidates.emplace_back(x, v);
         } else {
-          v = shorter == 0 ? 0.0
-                           : 2.0 * shared / static_cast<double>(words[p].size() + words[x].size());
+          v = 2.0 * static_cast<double>(shared) / static_cast<double>(len + words[x].size());
           if (v >= 0.75) candidates.emplace_back(x, v);
         }
       }
