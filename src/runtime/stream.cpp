@@ -11,6 +11,7 @@ namespace skein {
 
 namespace {
 constexpr int64_t kBufSize = 1 << 16;
+constexpr int64_t kSmallRead = 1 << 12;
 
 std::string SysError(const std::string& what, const std::string& file) {
   return what + " " + file + ": " + std::strerror(errno);
@@ -160,8 +161,12 @@ int64_t TFileStream::Read(void* buf, int64_t n) {
       pos_ += k;
       break;
     }
+    // Read ahead fully when reading on from the buffer's end; after a jump,
+    // read a small block first, so that scattered reads stay cheap.
+    const bool sequential = pos_ == rbuf_start_ + rbuf_len_ && rbuf_len_ > 0;
+    const int64_t want = sequential ? kBufSize : std::max<int64_t>(kSmallRead, n - done);
     rbuf_start_ = pos_;
-    rbuf_len_ = ReadAt(pos_, rbuf_.data(), kBufSize);
+    rbuf_len_ = ReadAt(pos_, rbuf_.data(), std::min(want, kBufSize));
     if (rbuf_len_ <= 0) {
       rbuf_len_ = 0;
       break;
