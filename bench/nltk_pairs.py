@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Times NLTK's windowed bigram collocation finder on the same corpus.
 
     nltk_pairs.py FOLDER [window] [runs]

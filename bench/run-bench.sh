@@ -31,4 +31,4 @@ hyperfine -w 1 -r 5 -N \
   "$B/skein show $WORK/brown.tokens $TOP --tree" 2>&1 | grep -E "Benchmark|Time"
 
 echo "== NLTK BigramCollocationFinder, window 6 (span 5 to the right)"
-python3 bench/nltk_pairs.py bench/data/brown 6 3
+/usr/bin/python3 bench/nltk_pairs.py bench/data/brown 6 3
