@@ -134,27 +134,33 @@ TEST(IndexHandler, MissingOrDamagedFiles) {
     EXPECT_NE(w.texts[0].find(base + ".tokens"), std::string::npos);
   }
   restore();
+  int32_t first_type_pos;
+  std::memcpy(&first_type_pos, types.data() + 61, 4);
+  // Damage: keep the first `cut` bytes (all when negative), then set the
+  // byte at `at` (when not negative) to `value`.
   struct Case {
     const char* what;
     std::string file;
-    std::function<std::string(std::string)> damage;
+    int64_t cut, at;
+    uint8_t value;
     bool raises;
   } cases[] = {
-      {"foreign signature", ".tokens", [](std::string s) { s[0] ^= 1; return s; }, false},
-      {"tokens cut inside the trailer", ".tokens", [](std::string s) { return s.substr(0, s.size() - 2000); }, true},
-      {"huge record count", ".tokens", [](std::string s) { s[60] = 0x7F; return s; }, true},
-      {"types cut in the records", ".types", [](std::string s) { return s.substr(0, 100); }, false},
-      {"offset outside the file", ".types", [](std::string s) { s[64] = 0x7F; return s; }, false},
-      {"word number mismatch", ".types", [](std::string s) {
-         int32_t pos;
-         std::memcpy(&pos, s.data() + 61, 4);
-         s[static_cast<size_t>(pos) + 8] = 5;
-         return s;
-       }, false},
+      {"foreign signature", ".tokens", -1, 0, static_cast<uint8_t>(tokens[0] ^ 1), false},
+      {"tokens cut inside the trailer", ".tokens", static_cast<int64_t>(tokens.size()) - 2000, -1, 0, true},
+      {"huge record count", ".tokens", -1, 60, 0x7F, true},
+      {"types cut in the records", ".types", 100, -1, 0, false},
+      {"offset outside the file", ".types", -1, 64, 0x7F, false},
+      {"word number mismatch", ".types", -1, first_type_pos + 8, 5, false},
+  };
+  auto damage = [](std::string s, const Case& c) {
+    if (c.cut >= 0) s.resize(static_cast<size_t>(c.cut));
+    if (c.at >= 0 && static_cast<size_t>(c.at) < s.size())
+      s.replace(static_cast<size_t>(c.at), 1, 1, static_cast<char>(c.value));
+    return s;
   };
   for (const auto& c : cases) {
     restore();
-    WriteFile(base + c.file, c.damage(c.file == ".tokens" ? tokens : types));
+    WriteFile(base + c.file, damage(c.file == ".tokens" ? tokens : types, c));
     WarningCatcher w;
     bool ok = true;
     if (c.raises) {

@@ -182,7 +182,10 @@ int64_t TFileStream::Write(const void* buf, int64_t n) {
   if (!wbuf_.empty() && pos_ != wbuf_start_ + static_cast<int64_t>(wbuf_.size())) FlushWrite();
   if (wbuf_.empty()) wbuf_start_ = pos_;
   const uint8_t* p = static_cast<const uint8_t*>(buf);
-  wbuf_.insert(wbuf_.end(), p, p + n);
+  const size_t old = wbuf_.size();
+  if (wbuf_.capacity() < static_cast<size_t>(kBufSize)) wbuf_.reserve(2 * kBufSize);
+  wbuf_.resize(old + static_cast<size_t>(n));
+  std::memcpy(wbuf_.data() + old, p, static_cast<size_t>(n));
   pos_ += n;
   if (static_cast<int64_t>(wbuf_.size()) >= kBufSize) FlushWrite();
   return n;

@@ -27,6 +27,7 @@ bool T_WholeSkeinHolder::StartBuildingIndexPairs(bool /*omit_numbers*/,
     rel.set_omit_numbers(true);
     h.IndexSettings.set_relations(rel);
     h.TokenIndexTree.MI_store_all_positions = true;
+    min_texts_ = rel.min_texts();
 
     h.ComputeMIAssociation([this](void* sender, uint32_t base, int32_t freq, TPairRec& info) {
       MIPairAddToSavedStore(sender, base, freq, info);
@@ -63,7 +64,7 @@ void T_WholeSkeinHolder::MIPairAddToSavedStore(void*, uint32_t base_word_number,
   MyYieldProcess();
   const TIndexTypeRec* partner = IndexHandler->PointerFromWordType(word_info.word_type_number);
   if (!partner) return;
-  if (word_info.n_files < IndexHandler->IndexSettings.relations().min_texts()) return;
+  if (word_info.n_files < min_texts_) return;
   TBasePairsIndex& store = *base_pairs_index;
   ++store.entries;
   TPairIndexEntryDisk entry;
@@ -74,7 +75,7 @@ void T_WholeSkeinHolder::MIPairAddToSavedStore(void*, uint32_t base_word_number,
   // The record and its positions go out in one write.
   std::vector<int32_t> empty;
   std::vector<int32_t>& wheres = word_info.wheres ? word_info.wheres->Values() : empty;
-  std::sort(wheres.begin(), wheres.end());
+  if (!std::is_sorted(wheres.begin(), wheres.end())) std::sort(wheres.begin(), wheres.end());
   TPairRecordHead head;
   head.base_word = base_word_number;
   head.partner = partner->word_type_num;

@@ -106,6 +106,7 @@ class T_WholeSkeinHolder : public TMorvaneholder {
  private:
   std::string fBasePairsFilename;
   std::vector<uint8_t> record_buffer_;
+  int32_t min_texts_ = 1;  // of the relation settings of the running pair build
 };
 
 }  // namespace skein
