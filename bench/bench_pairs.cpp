@@ -36,12 +36,7 @@ long PeakRssKb() {
 }
 
 std::unique_ptr<T_WholeSkeinHolder> Holder(const std::string& tokens) {
-  textsett_rec32 ts;
-  GetTextSettings(ts);
-  auto h = std::make_unique<T_WholeSkeinHolder>(nullptr, nullptr, nullptr, ts, false, false,
-                                                nullptr, nullptr);
-  h->SetBasePairsFilename(tokens);
-  h->StartAnIndexHandler(tokens, 2);
+  auto h = NewHolderForIndex(tokens);
   if (!h->IndexHandler->LoadedTheFiles()) {
     std::fprintf(stderr, "cannot load %s\n", tokens.c_str());
     std::exit(1);

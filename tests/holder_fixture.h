@@ -11,13 +11,7 @@
 namespace skein::test {
 
 inline std::unique_ptr<T_WholeSkeinHolder> MakeHolder(const std::string& tokens_name) {
-  textsett_rec32 ts;
-  GetTextSettings(ts);
-  auto h = std::make_unique<T_WholeSkeinHolder>(nullptr, nullptr, nullptr, ts, false, false,
-                                                nullptr, nullptr);
-  h->SetBasePairsFilename(tokens_name);
-  h->StartAnIndexHandler(tokens_name, 2);
-  return h;
+  return NewHolderForIndex(tokens_name);
 }
 
 // Sets the relation settings of the store for the next build.

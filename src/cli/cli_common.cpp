@@ -32,12 +32,7 @@ std::unique_ptr<T_WholeSkeinHolder> OpenIndexHolder(const std::string& index) {
   if (!DriveAndFileExist(tokens))
     throw EMorvane("no corpus index at " + tokens +
                    ": make one with `skein index " + tokens + " TEXT...`");
-  textsett_rec32 ts;
-  GetTextSettings(ts);
-  auto h = std::make_unique<T_WholeSkeinHolder>(nullptr, nullptr, nullptr, ts, false, false,
-                                                nullptr, nullptr);
-  h->SetBasePairsFilename(tokens);
-  h->StartAnIndexHandler(tokens, 2);
+  auto h = NewHolderForIndex(tokens);
   if (!h->IndexHandler->LoadedTheFiles())
     throw EMorvane("cannot load the corpus index " + tokens +
                    " (its files are missing or damaged): make it again with `skein index`");

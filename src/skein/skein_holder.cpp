@@ -106,4 +106,14 @@ bool T_WholeSkeinHolder::SearchWordFoundInContext(const std::string& context) {
   return fsearch_word_found;
 }
 
+std::unique_ptr<T_WholeSkeinHolder> NewHolderForIndex(const std::string& tokens_name) {
+  textsett_rec32 ts;
+  GetTextSettings(ts);
+  auto h = std::make_unique<T_WholeSkeinHolder>(nullptr, nullptr, nullptr, ts, false, false,
+                                                nullptr, nullptr);
+  h->SetBasePairsFilename(tokens_name);
+  h->StartAnIndexHandler(tokens_name, 2);
+  return h;
+}
+
 }  // namespace skein

@@ -109,4 +109,9 @@ class T_WholeSkeinHolder : public TMorvaneholder {
   int32_t min_texts_ = 1;  // of the relation settings of the running pair build
 };
 
+// A holder for one step on the index named by its ".tokens" file, with the
+// current text settings and no window: base-pairs names set and the index
+// handler started (reading only); loading the index is the caller's next step.
+std::unique_ptr<T_WholeSkeinHolder> NewHolderForIndex(const std::string& tokens_name);
+
 }  // namespace skein
