@@ -118,6 +118,10 @@ bool TTokenFileStream::ReadSeveralTextOrderRecs(int32_t index, int32_t how_many,
 void TTokenFileStream::ReadTokenRec(int32_t index, TTokensFileRec& rec) {
   MyYieldProcess();
   int64_t off = kHeaderSize + kTokenRecSize * static_cast<int64_t>(index);
+  if (map_ && index >= 0 && off + 16 <= map_len_) {
+    std::memcpy(&rec, map_ + off, 16);
+    return;
+  }
   if (index < 0 || ReadAt(off, &rec, 16) != 16) throw EMorvane("Index Seek problem");
 }
 

@@ -137,8 +137,13 @@ void TStrAndClusterDetailsList::AttachChildren(const std::vector<std::vector<uin
   std::vector<std::pair<size_t, double>> candidates;
   std::vector<size_t> tested;
   std::vector<uint32_t> rarest;
+  // Within a level an assigned entry is never tested again, so the lists
+  // drop such entries as they are walked (the full lists return for each
+  // level).
+  std::unordered_map<uint32_t, std::vector<size_t>> live;
   for (size_t level = 2; level <= 4; ++level) {
     assigned.assign(static_cast<size_t>(n), false);
+    live = postings;
     Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
     for (int64_t ip = n - 1; ip >= 0; --ip) {
       Progress().ThisPercent(static_cast<int32_t>((n - ip) * 100 / n));
@@ -154,14 +159,22 @@ void TStrAndClusterDetailsList::AttachChildren(const std::vector<std::vector<uin
         size_t fa = postings[a].size(), fb = postings[b].size();
         return fa != fb ? fa < fb : a < b;
       });
-      rarest.resize(len - k + 1);
+      rarest.erase(std::unique(rarest.begin(), rarest.end()), rarest.end());
+      if (rarest.size() > len - k + 1) rarest.resize(len - k + 1);
       tested.clear();
       for (uint32_t w : rarest) {
-        const auto& list = postings[w];
+        auto& list = live[w];
+        size_t keep = 0;
+        for (size_t x : list)
+          if (!assigned[x]) list[keep++] = x;
+        list.resize(keep);
         tested.insert(tested.end(), list.begin(), list.end());
       }
-      std::sort(tested.begin(), tested.end(), std::greater<size_t>());
-      tested.erase(std::unique(tested.begin(), tested.end()), tested.end());
+      if (rarest.size() > 1) {
+        std::sort(tested.begin(), tested.end());
+        tested.erase(std::unique(tested.begin(), tested.end()), tested.end());
+      }
+      std::reverse(tested.begin(), tested.end());  // from the last entry to the first
       for (size_t x : tested) {
         if (words[x].size() <= len || assigned[x]) continue;
         const size_t shared = SharedWords(sorted[p], sorted[x]);
