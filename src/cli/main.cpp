@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
                "in a corpus index"};
   app.set_version_flag("--version", std::string("skein ") + SKEIN_VERSION);
   app.require_subcommand(0, 1);
+  // Options of the command itself (--settings) may also follow a subcommand.
+  app.fallthrough();
 
   std::string settings_file;
   app.add_option("--settings", settings_file,
