@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "runtime/log.h"
+#include "runtime/mapped_file.h"
 #include "runtime/messages.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
@@ -115,6 +116,7 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   uint32_t top = 0;
   for (const auto& e : entries) top = std::max({top, e.base, e.partner});
   const uint32_t n_types = IndexHandler ? static_cast<uint32_t>(IndexHandler->overall_index_types) : 0;
+  const int32_t n_types_for_table = static_cast<int32_t>(n_types);
   if (top < n_types) {  // word numbers of the index: a table by word number
     std::vector<uint8_t> seen(static_cast<size_t>(top) + 1, 0);
     for (const auto& e : entries) seen[e.base] = seen[e.partner] = 1;
@@ -154,26 +156,49 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   TReferenceWriter writer(sk, t);
   if (saveMultis_pos < kHeaderSize || saveMultis_pos > store.Size())
     throw EMorvane("SaveTheTypesList not OK");
-  store.Seek(saveMultis_pos);
+  // Word entry by word number (a table when the numbers are the index's).
+  std::vector<int32_t> entry_of;
+  if (!t.empty() && t.back().word < static_cast<uint32_t>(std::max(1, n_types_for_table))) {
+    entry_of.assign(static_cast<size_t>(t.back().word) + 1, -1);
+    for (size_t e = 0; e < t.size(); ++e) entry_of[t[e].word] = static_cast<int32_t>(e);
+  }
+  auto find = [&](uint32_t w) -> int32_t {
+    if (!entry_of.empty()) return w < entry_of.size() ? entry_of[w] : -1;
+    return FindWord(t, w);
+  };
+  // The skein records are read through a map of their part of the file.
+  store.Flush();
+  const int64_t end = store.Size();
+  TMappedFile map(store.FileName(), end);
+  int64_t pos = saveMultis_pos;
   int32_t i = 0;
   bool read = false;
-  TPlaceAndLongintList rec;
   do {
     MyYieldProcess();
-    rec.data.PairedWords.Clear();
-    const int64_t details_at = store.Position();
-    read = rec.ReadFromStream(store);
+    const int64_t details_at = pos;
+    // A record: 0x89AB, word, place, count, count word numbers.
+    read = false;
+    int32_t head[4];
+    if (pos + 16 <= end) {
+      std::memcpy(head, map.Data() + pos, 16);
+      const int64_t count = head[3];
+      read = head[0] == kSkeinSignature && count >= 0 && pos + 16 + 4 * count <= end;
+    }
     if (read) {
       ++i;
       if (temp_int > 0) progress.OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / temp_int));
-      int32_t e = FindWord(t, rec.data.wordnumber);
+      int32_t e = find(static_cast<uint32_t>(head[1]));
       if (e < 0) throw EMorvane("SaveTheTypesList where1");
       writer.WhereSavedPWPlace(static_cast<size_t>(e), details_at);
-      for (int32_t q : rec.data.PairedWords.Values()) {
-        int32_t f = FindWord(t, static_cast<uint32_t>(q));
+      const uint8_t* q = map.Data() + pos + 16;
+      for (int32_t k = 0; k < head[3]; ++k) {
+        uint32_t w;
+        std::memcpy(&w, q + 4 * k, 4);
+        int32_t f = find(w);
         if (f < 0) throw EMorvane("SaveTheTypesList where2");
         writer.WhereSavedPWPlace(static_cast<size_t>(f), details_at);
       }
+      pos += 16 + 4 * static_cast<int64_t>(head[3]);
     }
   } while (i != temp_int && read);
   writer.Write();

@@ -35,10 +35,40 @@ bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TPairIndexEntry>& 
   if (save_multis_pos < kHeaderSize || save_multis_pos > store.Size()) Faulty();
   store.SetSize(save_multis_pos);
   // By base word, then partner. The pairs are distinct, so the order is
-  // total and any sort gives it.
-  std::sort(entries.begin(), entries.end(), [](const TPairIndexEntry& a, const TPairIndexEntry& b) {
+  // total and any sort gives it. The pair build writes one run of entries
+  // per base word with the partners ascending, so ordering the runs is
+  // enough; anything else is sorted whole.
+  auto less = [](const TPairIndexEntry& a, const TPairIndexEntry& b) {
     return a.base != b.base ? a.base < b.base : a.partner < b.partner;
-  });
+  };
+  struct TRun {
+    uint32_t base;
+    size_t first, last;
+  };
+  std::vector<TRun> runs;
+  bool runs_ok = true;
+  for (size_t i = 0; i < entries.size() && runs_ok; ++i) {
+    if (i == 0 || entries[i].base != entries[i - 1].base)
+      runs.push_back({entries[i].base, i, i});
+    else if (entries[i].partner > entries[i - 1].partner)
+      runs.back().last = i;
+    else
+      runs_ok = false;
+  }
+  if (runs_ok) {
+    std::sort(runs.begin(), runs.end(), [](const TRun& a, const TRun& b) { return a.base < b.base; });
+    for (size_t r = 1; r < runs.size() && runs_ok; ++r) runs_ok = runs[r].base != runs[r - 1].base;
+  }
+  if (runs_ok) {
+    std::vector<TPairIndexEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const TRun& r : runs)
+      sorted.insert(sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(r.first),
+                    entries.begin() + static_cast<std::ptrdiff_t>(r.last) + 1);
+    entries.swap(sorted);
+  } else {
+    std::sort(entries.begin(), entries.end(), less);
+  }
   return true;
 }
 

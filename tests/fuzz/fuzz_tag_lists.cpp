@@ -1,0 +1,7 @@
+// libFuzzer target: feeds its input to the tag swap-file readers (keep and translate lists); see fuzz_entries.h.
+#include "fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  skein::fuzz::FuzzTagLists(data, size);
+  return 0;
+}

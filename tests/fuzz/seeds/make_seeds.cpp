@@ -1,0 +1,172 @@
+// Writes the seed inputs of the fuzz targets with the tool's own writers:
+//   make_seeds <corpus folder>
+// makes <corpus folder>/<target>/<seed> for every target of tests/fuzz. The
+// index and base-pairs seeds are packed as fuzz_entries.h splits them.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../fuzz_entries.h"
+#include "runtime/text.h"
+
+using namespace skein;
+
+namespace {
+
+std::string root;
+
+std::string Bytes(const TMemoryStream& s) {
+  return std::string(s.Bytes().begin(), s.Bytes().end());
+}
+
+std::string FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Length(size_t n) {
+  uint32_t v = static_cast<uint32_t>(n);
+  std::string s(4, '\0');
+  std::memcpy(s.data(), &v, 4);
+  return s;
+}
+
+void Seed(const std::string& target, const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(root + "/" + target);
+  std::ofstream(root + "/" + target + "/" + name, std::ios::binary) << bytes;
+}
+
+void NotesSeeds() {
+  TMorvaneStringlist notes;
+  notes.Add("made by the fuzz seeds");
+  notes.Add("second line, \xC3\xA9t\xC3\xA9");
+  notes.Add("");
+  TMemoryStream s;
+  notes.SaveToStream(s);
+  Seed("fuzz_notes_list", "three_lines", Bytes(s));
+  // The older short-string form: count 2, then length byte and Latin-1 text.
+  Seed("fuzz_notes_list", "short_strings", std::string("\x02\0\0\0\x03" "abc\x02\xE9z", 11));
+}
+
+void CorpusListSeeds() {
+  TMVStatsList stats;
+  stats.texts.resize(2);
+  stats.texts[0] = {"/corpus/a.txt", 10, 12, 8, 2, 1, 0, 64};
+  stats.texts[1] = {"/corpus/b.txt", 5, 6, 5, 1, 1, 1, 30};
+  stats.overall = {15, 18, 11, 2, 3, 2, 1, 94};
+  stats.folders = {"/corpus"};
+  TMemoryStream a;
+  stats.SaveToStream(a);
+  Seed("fuzz_corpus_lists", "stats", Bytes(a));
+
+  TSectionStartsList sections;
+  sections.starts = {{0, 1}, {7, 1}, {12, 2}};
+  TMemoryStream b;
+  sections.SaveToStream(b);
+  Seed("fuzz_corpus_lists", "sections", Bytes(b));
+
+  TGridHeadingList headings;
+  headings.LoadStandard(lt_corpus_index);
+  TMemoryStream c;
+  headings.SaveToStream(c);
+  Seed("fuzz_corpus_lists", "headings", Bytes(c));
+}
+
+void TagListSeeds() {
+  TTagsToKeepList keep(2057, 1252);
+  TStoredTagRec on;
+  on.tag_type = on_tag;
+  on.tag = "<head*>";
+  on.description = "heading";
+  keep.Add(on);
+  TStoredTagRec off;
+  off.tag_type = off_tag;
+  off.tag = "</head>";
+  keep.Add(off);
+  TStoredTagRec section;
+  section.tag = "<div>";
+  section.description = "section";
+  keep.Add(section);
+  TMemoryStream a;
+  keep.SaveToStream(a);
+  Seed("fuzz_tag_lists", "keep", Bytes(a));
+
+  TTagsToTranslateList translate(0, 2057, 1252);
+  translate.Add({u'\u00E9', 0, "&eacute;"});
+  translate.Add({u'&', 0, "&amp;"});
+  TMemoryStream b;
+  translate.SaveToStream(b);
+  Seed("fuzz_tag_lists", "translate", Bytes(b));
+}
+
+void SettingsSeeds(const std::string& dir) {
+  std::string name = dir + "/seed-settings.toml";
+  LoadSettingsFrom(name);
+  SetField("relations.span", "4");
+  SaveSettings();
+  Seed("fuzz_settings_file", "all_fields", FileBytes(name));
+  Seed("fuzz_settings_file", "one_table", "[relations]\nspan = 3\nstop_at = 2\n");
+  LoadSettingsFrom(dir + "/settings.toml");
+}
+
+void IndexSeeds(const std::string& dir) {
+  std::string base = dir + "/seed-index";
+  test::WriteTinyIndex(base, test::Tokens("one two three, two one. four | / five two one"));
+  std::string tokens = FileBytes(base + ".tokens");
+  Seed("fuzz_index_files", "unicode", Length(tokens.size()) + tokens + FileBytes(base + ".types"));
+  test::TinyIndexOptions ansi;
+  ansi.unicode = false;
+  test::WriteTinyIndex(base, test::Tokens("caf\xC3\xA9 bar caf\xC3\xA9 baz."), ansi);
+  tokens = FileBytes(base + ".tokens");
+  Seed("fuzz_index_files", "ansi", Length(tokens.size()) + tokens + FileBytes(base + ".types"));
+}
+
+std::string PairSet(const std::string& base) {
+  std::string bp = FileBytes(base + ".base_pairs");
+  std::string bi = FileBytes(base + ".base_index");
+  std::string sk = std::filesystem::exists(base + ".base_index_sk")
+                       ? FileBytes(base + ".base_index_sk")
+                       : std::string();
+  return Length(bp.size()) + bp + Length(bi.size()) + bi + sk;
+}
+
+void BasePairsSeeds() {
+  const std::string& tokens = fuzz::FixedIndexTokens();
+  std::string base = tokens.substr(0, tokens.size() - 7);
+  for (const char* ext : {".base_pairs", ".base_index", ".base_index_sk"})
+    std::filesystem::remove(base + ext);
+  {
+    auto h = NewHolderForIndex(tokens);
+    if (!h->IndexHandler->LoadedTheFiles() || !h->StartBuildingIndexPairs(false, false)) {
+      std::fprintf(stderr, "make_seeds: the pair build found nothing\n");
+      std::exit(1);
+    }
+  }
+  Seed("fuzz_base_pairs_files", "pairs_only", PairSet(base));
+  {
+    auto h = NewHolderForIndex(tokens);
+    if (h->IndexHandler->LoadedTheFiles() && h->BuildTheTriads()) h->ConstructReferences();
+  }
+  Seed("fuzz_base_pairs_files", "with_skeins", PairSet(base));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds <corpus folder>\n");
+    return 2;
+  }
+  root = argv[1];
+  const std::string& dir = fuzz::Prepare();
+  NotesSeeds();
+  CorpusListSeeds();
+  TagListSeeds();
+  SettingsSeeds(dir);
+  IndexSeeds(dir);
+  BasePairsSeeds();
+  return 0;
+}
