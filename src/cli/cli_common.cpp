@@ -47,8 +47,11 @@ void OnSigint(int) {
 }
 }  // namespace
 
+TStopOnCtrlC::TStopOnCtrlC() { std::signal(SIGINT, OnSigint); }
+TStopOnCtrlC::~TStopOnCtrlC() { std::signal(SIGINT, SIG_DFL); }
+bool TStopOnCtrlC::Interrupted() const { return g_interrupted != 0; }
+
 TCliSession::TCliSession() {
-  std::signal(SIGINT, OnSigint);
   Progress().SetControllerLink(&terminal_);
   Progress().ClearAllAndShow(TCentre{}, sot_controller);
 }
@@ -57,7 +60,6 @@ TCliSession::~TCliSession() {
   Progress().Hide();
   terminal_.Finish();
   Progress().SetControllerLink(nullptr);
-  std::signal(SIGINT, SIG_DFL);
 }
 
 bool TCliSession::Interrupted() const { return g_interrupted != 0; }

@@ -17,6 +17,17 @@ std::string IndexTokensName(const std::string& index);
 // how to make the index when it cannot be loaded.
 std::unique_ptr<T_WholeSkeinHolder> OpenIndexHolder(const std::string& index);
 
+// While it lives, Ctrl-C raises the stop level instead of killing the
+// process, so that a long step ends cleanly.
+class TStopOnCtrlC {
+ public:
+  TStopOnCtrlC();
+  ~TStopOnCtrlC();
+  TStopOnCtrlC(const TStopOnCtrlC&) = delete;
+  TStopOnCtrlC& operator=(const TStopOnCtrlC&) = delete;
+  bool Interrupted() const;
+};
+
 // Shows progress on stderr (when it is a terminal) while it lives, and makes
 // Ctrl-C raise the stop level instead of killing the process.
 class TCliSession {
@@ -27,6 +38,7 @@ class TCliSession {
   bool Interrupted() const;
 
  private:
+  TStopOnCtrlC ctrl_c_;
   TTerminalProgress terminal_;
 };
 

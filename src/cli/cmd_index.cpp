@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "index/index_maker.h"
 #include "runtime/text.h"
@@ -78,6 +79,7 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
       });
     }
     TIndexMakerSummary s;
+    TStopOnCtrlC ctrl_c;  // a stop removes the unfinished files
     try {
       s = maker.Run();
     } catch (...) {
