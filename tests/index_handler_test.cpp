@@ -176,3 +176,21 @@ TEST(IndexHandler, MissingOrDamagedFiles) {
     }
   }
 }
+
+// A trailer whose count of records not counted cannot be right (negative, or
+// more than the records) is a damaged ".tokens", not a total to compute with.
+TEST(IndexHandler, ImpossibleNotCountedIsAFailedRead) {
+  IsolatedSettings iso;
+  std::string base = iso.dir() / "c";
+  for (int32_t bad : {INT32_MIN, -1, 7}) {
+    TinyIndexOptions opt;
+    opt.not_counted = bad;
+    WriteTinyIndex(base, Tokens("a b c d e f"), opt);
+    try {
+      Loaded(base);
+      ADD_FAILURE() << bad << ": no exception";
+    } catch (const EMorvane& e) {
+      EXPECT_EQ(std::string(e.what()), "failed to read " + base + ".tokens") << bad;
+    }
+  }
+}

@@ -112,7 +112,7 @@ inline std::map<std::string, uint32_t> WriteTinyIndex(const std::string& base,
     ++e.running_words;
     ++e.tokens;
   }
-  stats.overall.running_words = static_cast<int32_t>(N) - opt.not_counted;
+  stats.overall.running_words = static_cast<int32_t>(static_cast<int64_t>(N) - opt.not_counted);
   stats.overall.texts = static_cast<int32_t>(stats.texts.size());
   {
     TFileStream f(base + ".tokens", fmCreate);

@@ -157,6 +157,9 @@ bool TIndexHandler::OpenAndReadTrailer() {
   IndexSettings.set_relations(stored.relations());
   std::memcpy(IndexSettings.bytes.data() + wordlist_index_settings_rec::kTail,
               stored.bytes.data() + wordlist_index_settings_rec::kTail, 140);
+  // Records not counted as running words are some of the records.
+  const int32_t not_counted = IndexSettings.not_counted();
+  if (not_counted < 0 || not_counted > fTokenEntries) throw EMorvane("bad count of records");
 
   least_frequent_entry_showing = INT32_MAX;
   if (IndexSettings.min_type_freq() == 0) {

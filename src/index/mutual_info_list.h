@@ -44,6 +44,8 @@ class TMutualInfoList {
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   void SetUnicode(bool value) { unicode_ = value; }
   bool Modified() const { return modified_; }
+  uint16_t Codepage() const { return codepage_; }
+  uint32_t LCID() const { return lcid_; }
   void SetModified(bool v) { modified_ = v; }
 
   void* TheIndexHandler;

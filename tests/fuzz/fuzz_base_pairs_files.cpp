@@ -1,4 +1,5 @@
-// libFuzzer target: feeds its input to a .base_pairs/.base_index/.base_index_sk set to the skein holder and the dump; see fuzz_entries.h.
+// libFuzzer target: feeds its input to a .base_pairs/.base_index/.base_index_sk set to the holder
+// and the dump. The body is skein::fuzz::FuzzBasePairsFiles in fuzz_entries.h.
 #include "fuzz_entries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

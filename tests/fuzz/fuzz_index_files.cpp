@@ -1,4 +1,5 @@
-// libFuzzer target: feeds its input to a .tokens/.types pair to the index handler and the dump; see fuzz_entries.h.
+// libFuzzer target: feeds its input to a .tokens/.types pair to the index handler and the dump.
+// The body is skein::fuzz::FuzzIndexFiles in fuzz_entries.h.
 #include "fuzz_entries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,4 +1,5 @@
-// libFuzzer target: feeds its input to the notes stream reader (TMorvaneStringlist::ReadFromStream); see fuzz_entries.h.
+// libFuzzer target: feeds its input to the notes stream reader, TMorvaneStringlist::ReadFromStream.
+// The body is skein::fuzz::FuzzNotesList in fuzz_entries.h.
 #include "fuzz_entries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,4 +1,5 @@
-// libFuzzer target: feeds its input to the tag swap-file readers (keep and translate lists); see fuzz_entries.h.
+// libFuzzer target: feeds its input to the tag swap-file readers of the keep and translate lists.
+// The body is skein::fuzz::FuzzTagLists in fuzz_entries.h.
 #include "fuzz_entries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "../../holder_fixture.h"
 #include "../fuzz_entries.h"
 #include "runtime/text.h"
 
@@ -48,7 +49,10 @@ void NotesSeeds() {
   notes.SaveToStream(s);
   Seed("fuzz_notes_list", "three_lines", Bytes(s));
   // The older short-string form: count 2, then length byte and Latin-1 text.
-  Seed("fuzz_notes_list", "short_strings", std::string("\x02\0\0\0\x03" "abc\x02\xE9z", 11));
+  Seed("fuzz_notes_list", "short_strings",
+       std::string("\x02\0\0\0\x03"
+                   "abc\x02\xE9z",
+                   11));
 }
 
 void CorpusListSeeds() {
@@ -138,6 +142,7 @@ void BasePairsSeeds() {
   std::string base = tokens.substr(0, tokens.size() - 7);
   for (const char* ext : {".base_pairs", ".base_index", ".base_index_sk"})
     std::filesystem::remove(base + ext);
+  test::SetRelations(5, 6, true);
   {
     auto h = NewHolderForIndex(tokens);
     if (!h->IndexHandler->LoadedTheFiles() || !h->StartBuildingIndexPairs(false, false)) {
