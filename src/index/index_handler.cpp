@@ -148,7 +148,7 @@ bool TIndexHandler::OpenAndReadTrailer() {
   wordlist_index_settings_rec stored;
   tok.ReadBuffer(stored.bytes.data(), kTrailerSize);
   int32_t marker = stored.form_marker();
-  IndexSettings.set_form_marker(marker < 0 ? -marker - 1 : marker);
+  IndexSettings.set_form_marker(marker < 0 ? -(marker + 1) : marker);  // |marker| - 1
   // Every stored form of the text settings is read as it lies (3,028 bytes).
   textsett_rec32 text = stored.text_settings();
   if (text.filled_mark() == 0) GetTextSettings(text);
