@@ -48,8 +48,6 @@ void ApplyRelationOverrides(const std::optional<int>& span, const std::optional<
 int RunPairs(const std::string& index) {
   TCliSession session;
   auto h = OpenIndexHolder(index);
-  const auto& rel = h->IndexHandler->IndexSettings;
-  (void)rel;
   h->StartBuildingIndexPairs(true, true);
   int32_t entries = h->BasePairsEntries();
   h->CloseStore();

@@ -14,7 +14,7 @@ void RegisterSettingsCommand(CLI::App& app, TCommandRegistry& registry) {
   set->add_option("FIELD", field, "field name, e.g. relations.span")->required();
   set->add_option("VALUE", value, "new value")->required();
 
-  registry.Add(cmd, [cmd, set]() {
+  registry.Add(cmd, [set]() {
     LoadSettingsReporting();
     if (set->parsed()) {
       SetField(field, value);
@@ -22,7 +22,6 @@ void RegisterSettingsCommand(CLI::App& app, TCommandRegistry& registry) {
       std::cout << field << " = " << value << "  (saved to " << SettingsPath() << ")\n";
       return 0;
     }
-    (void)cmd;
     std::cout << "# settings file: " << SettingsPath() << "\n";
     for (const auto& f : ListSettingFields()) {
       std::cout << std::left << std::setw(34) << f.name << " = " << f.value;

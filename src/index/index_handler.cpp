@@ -124,8 +124,7 @@ bool TIndexHandler::LoadedTheFiles() {
   bool result = false;
   try {
     if (stats_read) result = ReadAllData(fIndexMode);
-    wordlist_index_settings_rec& s = IndexSettings;
-    SetTotalTokensInIndex(fTokenEntries - s.not_counted());
+    SetTotalTokensInIndex(fTokenEntries - IndexSettings.not_counted());
     overall_index_types = fTypeEntries;
   } catch (const std::exception&) {
     fOk = false;
@@ -172,10 +171,7 @@ bool TIndexHandler::OpenAndReadTrailer() {
   uint16_t cp = LCIDToCodePage(lcid);
   fTypeFileStream->SetCodePage(cp);
   fTokenFileStream->SetCodePage(cp);
-  if (IndexSettings.unicode()) ConvertToUnicode();
-  bool unicode = IndexSettings.unicode();
-  SetUnicode(unicode);
-  IndexSettings.set_unicode(unicode);
+  SetUnicode(IndexSettings.unicode());
 
   tok.Seek(trailer + kTrailerSize);
   bool stats = ReadStatistics();

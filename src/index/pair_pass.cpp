@@ -55,7 +55,8 @@ void TPairTree::Report(void* sender, const TOnClusterOfTokensHandler& callback) 
     fill.assign(starts_.begin(), starts_.end() - 1);
     for (const THit& h : hits_) grouped_[static_cast<size_t>(fill[static_cast<size_t>(h.slot)]++)] = h.pos;
   }
-  std::vector<uint32_t> words(touched_.begin(), touched_.end());
+  std::vector<uint32_t>& words = sorted_words_;
+  words.assign(touched_.begin(), touched_.end());
   std::sort(words.begin(), words.end());
   rec_.joint_freqs.assign(stride_, 0);
   rec_.gaps.assign(stride_, 0);

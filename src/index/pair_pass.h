@@ -63,6 +63,7 @@ class TPairTree {
   std::vector<int32_t> order_;        // scratch: slots by word number
   std::vector<int32_t> starts_;       // scratch: first hit of each slot
   std::vector<int32_t> grouped_;      // scratch: positions grouped by slot
+  std::vector<uint32_t> sorted_words_; // scratch: the partners by word number
   size_t stride_ = 6;
   bool store_all_positions_ = false;
   TPairRec rec_;

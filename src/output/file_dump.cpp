@@ -193,8 +193,7 @@ void DumpBasePairs(TFileStream& f, std::ostream& out, int64_t limit) {
   out << pairs << " pair records, " << skeins << " skein records\n";
 }
 
-void DumpBaseIndex(TFileStream& f, std::ostream& out, int64_t limit) {
-  TBPIndexFileStream& bi = static_cast<TBPIndexFileStream&>(f);
+void DumpBaseIndex(TBPIndexFileStream& bi, std::ostream& out, int64_t limit) {
   int64_t i = 0;
   int sentinels = 0;
   while (sentinels < 2) {

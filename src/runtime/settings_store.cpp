@@ -332,7 +332,7 @@ std::string CheckValue(const TFieldDef& f, const std::string& value) {
   return {};
 }
 
-std::string NodeText(const toml::node& n, const TFieldDef& f, bool& ok) {
+std::string NodeText(const toml::node& n, bool& ok) {
   ok = true;
   if (auto b = n.as_boolean()) return b->get() ? "true" : "false";
   if (auto i = n.as_integer()) return std::to_string(i->get());
@@ -343,7 +343,6 @@ std::string NodeText(const toml::node& n, const TFieldDef& f, bool& ok) {
     return o.str();
   }
   if (auto s = n.as_string()) return s->get();
-  (void)f;
   ok = false;
   return {};
 }
@@ -391,12 +390,10 @@ TSettingsLoadResult LoadSettingsFrom(const std::string& path) {
     return res;
   }
   for (const auto& f : Fields()) {
-    size_t dot = f.name.find('.');
     const toml::node* n = tbl.at_path(f.name).node();
-    (void)dot;
     if (!n) continue;
     bool ok;
-    std::string value = NodeText(*n, f, ok);
+    std::string value = NodeText(*n, ok);
     std::string problem = ok ? CheckValue(f, value) : std::string("unsupported value type");
     if (!problem.empty()) {
       std::ostringstream o;
