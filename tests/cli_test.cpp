@@ -2,36 +2,9 @@
 // that name a missing earlier step, and the exit statuses.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-
-#include "test_util.h"
+#include "cli_run.h"
 
 using namespace skein::test;
-
-namespace {
-
-struct CliRun {
-  int status;
-  std::string out;  // stdout and stderr together
-};
-
-CliRun Skein(const TempDir& dir, const std::string& args) {
-  std::string cmd = "SKEIN_SETTINGS='" + (dir / "settings.toml") + "' SKEIN_TEMP_DIR='" +
-                    (dir / "tmp") + "' '" SKEIN_CLI_PATH "' " + args + " 2>&1";
-  CliRun r{0, {}};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-bool Has(const CliRun& r, const std::string& s) { return r.out.find(s) != std::string::npos; }
-
-}  // namespace
 
 TEST(Cli, PipelineAndMissingSteps) {
   TempDir dir;

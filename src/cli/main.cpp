@@ -1,6 +1,7 @@
 // The `skein` command: a thin front end over the core's holder operations.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <iostream>
 
 #include "cli/commands.h"
@@ -8,8 +9,12 @@
 #include "runtime/settings_store.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"skein: finds skeins (sets of words that occur within a span of each other) "
-               "in a corpus index"};
+  // Past a file-size limit a write then fails with EFBIG, which is reported
+  // with the file's name, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  CLI::App app{
+      "skein: finds skeins (sets of words that occur within a span of each other) "
+      "in a corpus index"};
   app.set_version_flag("--version", std::string("skein ") + SKEIN_VERSION);
   app.require_subcommand(0, 1);
   // Options of the command itself (--settings) may also follow a subcommand.

@@ -15,8 +15,8 @@ namespace skein {
 
 void WriteFileSafely(const std::string& path, std::string_view bytes) {
   std::string dir = ExtractFileDir(path);
-  std::string tmpl = (dir.empty() ? std::string(".") : dir) + "/." + ExtractFileName(path) +
-                     ".partXXXXXX";
+  std::string tmpl =
+      (dir.empty() ? std::string(".") : dir) + "/." + ExtractFileName(path) + ".partXXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
@@ -35,7 +35,17 @@ void WriteFileSafely(const std::string& path, std::string_view bytes) {
     left -= static_cast<size_t>(k);
   }
   if (!err && ::fsync(fd) != 0) err = errno;
-  ::fchmod(fd, 0644);
+  // The new file takes the old one's permissions, or those a new file gets.
+  struct stat old {};
+  mode_t mode;
+  if (::stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (!err && ::fchmod(fd, mode) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
   if (!err && ::rename(name.data(), path.c_str()) != 0) err = errno;
   if (err) {

@@ -12,6 +12,7 @@
 #include <toml++/toml.h>
 
 #include "runtime/errors.h"
+#include "runtime/safe_file.h"
 #include "runtime/signature.h"
 #include "runtime/text.h"
 
@@ -452,18 +453,9 @@ void SaveSettings() {
     else
       t.insert_or_assign(key, v);
   }
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw EMorvane("cannot write the settings file " + tmp);
-    out << "# skein settings: edit with `skein settings set FIELD VALUE`\n" << root << "\n";
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(tmp);
-      throw EMorvane("cannot write the settings file " + tmp);
-    }
-  }
-  std::filesystem::rename(tmp, path);
+  std::ostringstream text;
+  text << "# skein settings: edit with `skein settings set FIELD VALUE`\n" << root << "\n";
+  WriteFileSafely(path, text.str());
 }
 
 // ---- getters and setters

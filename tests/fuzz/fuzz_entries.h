@@ -28,6 +28,9 @@
 #include "runtime/notes_list.h"
 #include "runtime/settings_store.h"
 #include "runtime/stream.h"
+#include "skein/details_filter.h"
+#include "skein/details_rows.h"
+#include "skein/main_words.h"
 #include "skein/skein_holder.h"
 
 namespace skein::fuzz {
@@ -225,7 +228,18 @@ inline void FuzzBasePairsFiles(const uint8_t* data, size_t size) {
   try {
     auto holder = NewHolderForIndex(tokens);
     if (holder->IndexHandler->LoadedTheFiles() && holder->BasePairsEntries() > 0) {
-      if (holder->IndexSKFileOK()) holder->BuildMainWords();
+      if (holder->IndexSKFileOK() && holder->BuildMainWords() && holder->MainWords->Count() > 0) {
+        // The variants of the first main word flat, then restricted to the
+        // last main word as a tree, each with the relation filter over the rows.
+        for (bool tree : {false, true}) {
+          std::vector<int32_t> items{0};
+          if (tree && holder->MainWords->Count() > 1)
+            items.push_back(holder->MainWords->Count() - 1);
+          holder->BuildDetailedClusterlist(items, tree);
+          auto rows = DetailsRows(*holder->DetailedClusterList, tree, 0);
+          FilterDetailsRows(*holder, rows);
+        }
+      }
     }
   } catch (const std::exception&) {
   }
