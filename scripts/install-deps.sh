@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libicu-dev libfmt-dev libcli11-dev libtomlplusplus-dev
+  libicu-dev libfmt-dev libcli11-dev libtomlplusplus-dev libjemalloc-dev
   libgtest-dev libgmock-dev
 )
 if [[ "${1:-}" == "--bench" ]]; then

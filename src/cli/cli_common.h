@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/terminal_progress.h"
 #include "skein/skein_holder.h"
@@ -43,6 +44,18 @@ class TCliSession {
 };
 
 std::string FileSizeText(const std::string& path);
+
+// Hands an object whose freeing would only delay the end of the command
+// (the detail lists of a frequent word free in a second or so) over to the
+// process's exit, which drops the memory at once. Only for objects with
+// nothing left to write. The pointer stays reachable, so leak checkers do
+// not report it.
+template <typename T>
+void LeaveForExit(std::unique_ptr<T> p) {
+  // The vector itself is never destroyed, so neither are the objects.
+  static auto* kept = new std::vector<std::unique_ptr<T>>;
+  kept->push_back(std::move(p));
+}
 std::string Seconds(double s);
 
 }  // namespace skein::cli

@@ -27,8 +27,8 @@ int32_t FindMainWord(const TSkeinBaseWordRecList& words, const std::string& word
     words.GetOne(i, e);
     if (LowerCase(e.SkeinBaseWordRec.str) == want) return i;
   }
-  throw EMorvane("\"" + word + "\" is not a main word of " + index +
-                 " (`skein words " + index + "` lists them)");
+  throw EMorvane("\"" + word + "\" is not a main word of " + index + " (`skein words " + index +
+                 "` lists them)");
 }
 
 void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
@@ -53,26 +53,44 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
     auto h = HolderWithSkeins(index);
     h->BuildMainWords();
     if (!h->MainWords || h->MainWords->Count() == 0)
-      throw EMorvane("no main words in " + index + " (`skein settings set "
+      throw EMorvane("no main words in " + index +
+                     " (`skein settings set "
                      "index.main_word_min_freq 0` lists every word with a skein)");
     std::vector<int32_t> items;
     for (const auto& w : words) items.push_back(FindMainWord(*h->MainWords, w, index));
     h->BuildDetailedClusterlist(items, tree);
-    auto rows = DetailsRows(*h->DetailedClusterList, tree, level);
-    std::vector<bool> hidden(rows.size(), false);
+    // Rows go out as they are made, through one buffer.
+    std::string out = "Skein\tFreq.\tDetails\n";
+    auto print = [&](const TDetailsRow& r) {
+      if (!tsv) out.append(2 * static_cast<size_t>(r.level), ' ');
+      out += r.skein;
+      out += '\t';
+      // The column without its leading blank.
+      std::string_view freq(r.freq);
+      while (!freq.empty() && freq.front() == ' ') freq.remove_prefix(1);
+      out += freq;
+      out += '\t';
+      out += r.details;
+      out += '\n';
+      if (out.size() >= (1 << 16)) {
+        std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+        out.clear();
+      }
+    };
     if (filter) {
-      TFilterResult f = FilterDetailsRows(*h, rows);
-      hidden = f.hidden;
-      rows = DetailsRows(*h->DetailedClusterList, tree, level);  // with the new summaries
+      TFilterResult f = FilterDetailsRows(*h, DetailsRows(*h->DetailedClusterList, tree, level));
       std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
+      // The rows again, with the new summaries.
+      size_t i = 0;
+      ForEachDetailsRow(*h->DetailedClusterList, tree, level, [&](const TDetailsRow& r) {
+        if (!f.hidden[i++]) print(r);
+      });
+    } else {
+      ForEachDetailsRow(*h->DetailedClusterList, tree, level, print);
     }
-    std::cout << "Skein\tFreq.\tDetails\n";
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (hidden[i]) continue;
-      const TDetailsRow& r = rows[i];
-      std::string indent = tsv ? std::string() : std::string(2 * static_cast<size_t>(r.level), ' ');
-      std::cout << indent << r.skein << "\t" << Trim(r.freq) << "\t" << r.details << "\n";
-    }
+    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+    std::cout.flush();
+    LeaveForExit(std::move(h));
     return 0;
   });
 }
@@ -80,9 +98,10 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
 void RegisterList(CLI::App& app, TCommandRegistry& registry) {
   static std::string index, output;
   static int min = 1;
-  auto* cmd = app.add_subcommand(
-      "list", "write the frequency list of all skeins that pass the relation checks "
-              "(UTF-16 text with a byte-order mark, CR LF, \"\\TOTAL\\\" line first)");
+  auto* cmd =
+      app.add_subcommand("list",
+                         "write the frequency list of all skeins that pass the relation checks "
+                         "(UTF-16 text with a byte-order mark, CR LF, \"\\TOTAL\\\" line first)");
   cmd->add_option("INDEX", index, "the corpus index (its .tokens file or base name)")->required();
   cmd->add_option("-o,--output", output, "the list file to write")->required();
   cmd->add_option("--min", min, "minimum skein frequency")->check(CLI::PositiveNumber);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <toml++/toml.h>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <toml++/toml.h>
 
 #include "runtime/errors.h"
 #include "runtime/safe_file.h"
@@ -29,8 +29,8 @@ struct TStoreState {
   bool logging = false;
   std::string log_file, user_folder, last_file, last_folder, index_filename, temp_filename;
   std::string end_of_text_header;
-  bool keep_modified = false, keep_wanted = false, exclude_modified = false,
-       exclude_wanted = false, translate_modified = false, translate_wanted = false;
+  bool keep_modified = false, keep_wanted = false, exclude_modified = false, exclude_wanted = false,
+       translate_modified = false, translate_wanted = false;
   std::array<std::string, 28> select_contexts;
   std::array<uint8_t, 832> progress{};
 };
@@ -133,7 +133,9 @@ TFieldDef IntField(std::string name, std::string help, double lo, double hi,
                    std::function<Rec&()> rec, size_t off) {
   TFieldDef f{std::move(name), "int", std::move(help), lo, hi, {}, {}};
   f.get = [rec, off] { return std::to_string(static_cast<int64_t>(rec().template Get<T>(off))); };
-  f.set = [rec, off](const std::string& v) { rec().template Set<T>(off, static_cast<T>(std::stoll(v))); };
+  f.set = [rec, off](const std::string& v) {
+    rec().template Set<T>(off, static_cast<T>(std::stoll(v)));
+  };
   return f;
 }
 
@@ -194,32 +196,48 @@ const std::vector<TFieldDef>& Fields() {
       f.set = [](const std::string& s) { g.logging = s == "true"; };
       v.push_back(f);
     }
-    v.push_back(TextField("general.log_file", "log file name", [] () -> std::string& { return g.log_file; }));
-    v.push_back(TextField("general.user_folder", "the user's read-write folder", [] () -> std::string& { return g.user_folder; }));
-    v.push_back(TextField("general.index_file", "the corpus index last chosen", [] () -> std::string& { return g.index_filename; }));
-    v.push_back(TextField("general.last_file", "the last file this tool opened", [] () -> std::string& { return g.last_file; }));
-    v.push_back(TextField("general.last_folder", "the last folder this tool opened", [] () -> std::string& { return g.last_folder; }));
+    v.push_back(TextField("general.log_file", "log file name",
+                          []() -> std::string& { return g.log_file; }));
+    v.push_back(TextField("general.user_folder", "the user's read-write folder",
+                          []() -> std::string& { return g.user_folder; }));
+    v.push_back(TextField("general.index_file", "the corpus index last chosen",
+                          []() -> std::string& { return g.index_filename; }));
+    v.push_back(TextField("general.last_file", "the last file this tool opened",
+                          []() -> std::string& { return g.last_file; }));
+    v.push_back(TextField("general.last_folder", "the last folder this tool opened",
+                          []() -> std::string& { return g.last_folder; }));
 
-    v.push_back(IntField<textsett_rec32, uint32_t>("text.lcid", "Windows language identifier (e.g. 2057 English UK, 1031 German)", 0, 0xFFFF, text, T::kLCID));
-    v.push_back(Text16Field("text.language", "language name", T::kLanguageName, T::kLanguageNameUnits));
-    v.push_back(IntField<textsett_rec32, uint16_t>("text.codepage", "code page of 8-bit texts", 0, 65535, text, T::kCodePage));
+    v.push_back(IntField<textsett_rec32, uint32_t>(
+        "text.lcid", "Windows language identifier (e.g. 2057 English UK, 1031 German)", 0, 0xFFFF,
+        text, T::kLCID));
+    v.push_back(
+        Text16Field("text.language", "language name", T::kLanguageName, T::kLanguageNameUnits));
+    v.push_back(IntField<textsett_rec32, uint16_t>("text.codepage", "code page of 8-bit texts", 0,
+                                                   65535, text, T::kCodePage));
     v.push_back(Text16Field("text.display_font", "display font", T::kDisplayFont, T::kFontUnits));
-    v.push_back(IntField<textsett_rec32, int32_t>("text.display_font_size", "points", 4, 96, text, T::kDisplayFontSize));
+    v.push_back(IntField<textsett_rec32, int32_t>("text.display_font_size", "points", 4, 96, text,
+                                                  T::kDisplayFontSize));
     v.push_back(Text16Field("text.print_font", "print font", T::kPrintFont, T::kFontUnits));
-    v.push_back(IntField<textsett_rec32, int32_t>("text.print_font_size", "points", 4, 96, text, T::kPrintFontSize));
+    v.push_back(IntField<textsett_rec32, int32_t>("text.print_font_size", "points", 4, 96, text,
+                                                  T::kPrintFontSize));
     v.push_back(BoolField<textsett_rec32>("text.ignore_tags", "ignore tags", text, T::kIgnoreTags));
-    v.push_back(IntField<textsett_rec32, uint8_t>("text.ignore_tag_type", "kind of tags ignored", 0, 255, text, T::kIgnoreTagType));
-    v.push_back(BoolField<textsett_rec32>("text.select_within", "select within texts", text, T::kSelectWithin));
-    v.push_back(BoolField<textsett_rec32>("text.select_between", "select between markers", text, T::kSelectBetween));
+    v.push_back(IntField<textsett_rec32, uint8_t>("text.ignore_tag_type", "kind of tags ignored", 0,
+                                                  255, text, T::kIgnoreTagType));
+    v.push_back(BoolField<textsett_rec32>("text.select_within", "select within texts", text,
+                                          T::kSelectWithin));
+    v.push_back(BoolField<textsett_rec32>("text.select_between", "select between markers", text,
+                                          T::kSelectBetween));
     for (int k = 0; k < 8; ++k) {
       size_t off = T::kMarkers + static_cast<size_t>(k) * T::kMarkerSize;
       std::string n = "text.marker_" + std::to_string(14 + k);
       v.push_back(Text16Field(n, "text marker", off, T::kMarkerUnits));
-      v.push_back(BoolField<textsett_rec32>(n + "_auto", "process the marker automatically", text, off + 200));
+      v.push_back(BoolField<textsett_rec32>(n + "_auto", "process the marker automatically", text,
+                                            off + 200));
     }
 
     {
-      TFieldDef f{"tags.keep_modified", "bool", "tags to keep changed since last read", 0, 1, {}, {}};
+      TFieldDef f{
+          "tags.keep_modified", "bool", "tags to keep changed since last read", 0, 1, {}, {}};
       f.get = [] { return g.keep_modified ? std::string("true") : std::string("false"); };
       f.set = [](const std::string& s) { g.keep_modified = s == "true"; };
       v.push_back(f);
@@ -230,52 +248,100 @@ const std::vector<TFieldDef>& Fields() {
         v.push_back(x);
       };
       flag("tags.keep_wanted", "tags to keep are wanted", &TStoreState::keep_wanted);
-      flag("tags.exclude_modified", "tags to exclude changed since last read", &TStoreState::exclude_modified);
+      flag("tags.exclude_modified", "tags to exclude changed since last read",
+           &TStoreState::exclude_modified);
       flag("tags.exclude_wanted", "tags to exclude are wanted", &TStoreState::exclude_wanted);
-      flag("tags.translate_modified", "entities changed since last read", &TStoreState::translate_modified);
-      flag("tags.translate_wanted", "entities to translate are wanted", &TStoreState::translate_wanted);
+      flag("tags.translate_modified", "entities changed since last read",
+           &TStoreState::translate_modified);
+      flag("tags.translate_wanted", "entities to translate are wanted",
+           &TStoreState::translate_wanted);
     }
 
-    v.push_back(IntField<wordlist_index_settings_rec, uint16_t>("wordlist.token_limit", "0 = none", 0, 65535, index, wl + W::kTokenLimit));
-    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>("wordlist.min_word_length", "letters", 0, 255, index, wl + W::kMinWordLen));
-    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>("wordlist.max_word_length", "letters", 0, 255, index, wl + W::kMaxWordLen));
-    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>("wordlist.min_word_freq", "", 0, 255, index, wl + W::kMinWordFreq));
-    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("wordlist.max_word_freq", "0 = none", 0, 2147483647, index, wl + W::kMaxWordFreq));
-    v.push_back(BoolField<wordlist_index_settings_rec>("wordlist.case_sensitive", "", index, wl + W::kCaseSensitive));
+    v.push_back(IntField<wordlist_index_settings_rec, uint16_t>(
+        "wordlist.token_limit", "0 = none", 0, 65535, index, wl + W::kTokenLimit));
+    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>(
+        "wordlist.min_word_length", "letters", 0, 255, index, wl + W::kMinWordLen));
+    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>(
+        "wordlist.max_word_length", "letters", 0, 255, index, wl + W::kMaxWordLen));
+    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>("wordlist.min_word_freq", "", 0, 255,
+                                                               index, wl + W::kMinWordFreq));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
+        "wordlist.max_word_freq", "0 = none", 0, 2147483647, index, wl + W::kMaxWordFreq));
+    v.push_back(BoolField<wordlist_index_settings_rec>("wordlist.case_sensitive", "", index,
+                                                       wl + W::kCaseSensitive));
 
-    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("index.main_word_min_freq", "a main word needs more skein records than this", 0, 2147483647, index, I::kMainWordMinFreq));
-    v.push_back(FloatField<wordlist_index_settings_rec>("index.excluding_percent", "percent shown in the notes", 0, 100, index, I::kExcludingPercent));
-    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("index.min_type_freq", "types below this frequency are not loaded", 0, 2147483647, index, I::kMinTypeFreq));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
+        "index.main_word_min_freq", "a main word needs more skein records than this", 0, 2147483647,
+        index, I::kMainWordMinFreq));
+    v.push_back(FloatField<wordlist_index_settings_rec>("index.excluding_percent",
+                                                        "percent shown in the notes", 0, 100, index,
+                                                        I::kExcludingPercent));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
+        "index.min_type_freq", "types below this frequency are not loaded", 0, 2147483647, index,
+        I::kMinTypeFreq));
 
     {
-      TFieldDef f{"relations.stop_at", "choice", "none|punctuation|sentence|paragraph|heading|section|text", 0, 6, {}, {}};
-      f.get = [rel] { uint8_t s = g.index.bytes[rel + R::kStopAt]; return std::string(s <= 6 ? kStopAtNames[s] : "none"); };
+      TFieldDef f{"relations.stop_at",
+                  "choice",
+                  "none|punctuation|sentence|paragraph|heading|section|text",
+                  0,
+                  6,
+                  {},
+                  {}};
+      f.get = [rel] {
+        uint8_t s = g.index.bytes[rel + R::kStopAt];
+        return std::string(s <= 6 ? kStopAtNames[s] : "none");
+      };
       f.set = [rel](const std::string& s) {
         for (uint8_t i = 0; i <= 6; ++i)
           if (s == kStopAtNames[i] || s == std::to_string(i)) g.index.bytes[rel + R::kStopAt] = i;
       };
       v.push_back(f);
     }
-    v.push_back(BoolField<wordlist_index_settings_rec>("relations.omit_same_word", "omit if word1 = word2", index, rel + R::kOmitSameWord));
-    v.push_back(BoolField<wordlist_index_settings_rec>("relations.omit_numbers", "omit any containing #", index, rel + R::kOmitNumbers));
-    v.push_back(BoolField<wordlist_index_settings_rec>("relations.show_pairs_both_ways", "", index, rel + R::kShowPairsBothWays));
-    v.push_back(BoolField<wordlist_index_settings_rec>("relations.recompute_tokens", "recompute token count", index, rel + R::kRecomputeTokens));
-    v.push_back(BoolField<wordlist_index_settings_rec>("relations.to_left_and_right", "look left as well as right", index, rel + R::kToLeftAndRight));
-    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>("relations.stoplist_mode", "0 ignore, 1 word 1, 2 word 2, 3 both", 0, 3, index, rel + R::kStoplistMode));
-    v.push_back(BoolField<wordlist_index_settings_rec>("relations.require_any", "OK if ANY threshold is reached", index, rel + R::kRequireAny));
-    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("relations.span", "running words each side", 1, 101, index, rel + R::kSpan));
-    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("relations.min_freq", "minimum node and pair frequency", 1, 2147483647, index, rel + R::kMinFreq));
-    v.push_back(FloatField<wordlist_index_settings_rec>("relations.max_percent", "skip node words above this percent of the corpus", 0, 100, index, rel + R::kMaxPercent));
-    const char* rel_stat[] = {"min_dice", "min_mi", "min_mi3", "min_z_score", "min_log_likelihood", "min_t_score"};
+    v.push_back(BoolField<wordlist_index_settings_rec>(
+        "relations.omit_same_word", "omit if word1 = word2", index, rel + R::kOmitSameWord));
+    v.push_back(BoolField<wordlist_index_settings_rec>(
+        "relations.omit_numbers", "omit any containing #", index, rel + R::kOmitNumbers));
+    v.push_back(BoolField<wordlist_index_settings_rec>("relations.show_pairs_both_ways", "", index,
+                                                       rel + R::kShowPairsBothWays));
+    v.push_back(BoolField<wordlist_index_settings_rec>(
+        "relations.recompute_tokens", "recompute token count", index, rel + R::kRecomputeTokens));
+    v.push_back(BoolField<wordlist_index_settings_rec>("relations.to_left_and_right",
+                                                       "look left as well as right", index,
+                                                       rel + R::kToLeftAndRight));
+    v.push_back(IntField<wordlist_index_settings_rec, uint8_t>(
+        "relations.stoplist_mode", "0 ignore, 1 word 1, 2 word 2, 3 both", 0, 3, index,
+        rel + R::kStoplistMode));
+    v.push_back(BoolField<wordlist_index_settings_rec>(
+        "relations.require_any", "OK if ANY threshold is reached", index, rel + R::kRequireAny));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
+        "relations.span", "running words each side", 1, 101, index, rel + R::kSpan));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
+        "relations.min_freq", "minimum node and pair frequency", 1, 2147483647, index,
+        rel + R::kMinFreq));
+    v.push_back(FloatField<wordlist_index_settings_rec>(
+        "relations.max_percent", "skip node words above this percent of the corpus", 0, 100, index,
+        rel + R::kMaxPercent));
+    const char* rel_stat[] = {"min_dice",           "min_mi",     "min_mi3", "min_z_score",
+                              "min_log_likelihood", "min_t_score"};
     for (int i = 0; i < 6; ++i)
-      v.push_back(FloatField<wordlist_index_settings_rec>(std::string("relations.") + rel_stat[i], "threshold", -999.999, 3.4e38, index, rel + R::kMinDice + 4 * static_cast<size_t>(i)));
-    v.push_back(IntField<wordlist_index_settings_rec, int32_t>("relations.min_texts", "minimum texts a pair must occur in", 1, 10000, index, rel + R::kMinTexts));
+      v.push_back(FloatField<wordlist_index_settings_rec>(
+          std::string("relations.") + rel_stat[i], "threshold", -999.999, 3.4e38, index,
+          rel + R::kMinDice + 4 * static_cast<size_t>(i)));
+    v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
+        "relations.min_texts", "minimum texts a pair must occur in", 1, 10000, index,
+        rel + R::kMinTexts));
 
-    v.push_back(BoolField<TSkeinSettings>("skein.show_as_tree", "show the details as a tree", skein, TSkeinSettings::kShowAsTree));
-    v.push_back(BoolField<TSkeinSettings>("skein.sort_by_frequency", "sort main words by frequency", skein, TSkeinSettings::kSortByFreq));
+    v.push_back(BoolField<TSkeinSettings>("skein.show_as_tree", "show the details as a tree", skein,
+                                          TSkeinSettings::kShowAsTree));
+    v.push_back(BoolField<TSkeinSettings>("skein.sort_by_frequency", "sort main words by frequency",
+                                          skein, TSkeinSettings::kSortByFreq));
     {
       TFieldDef f{"skein.copy_separator", "text", "one character; \\t for a tab", 0, 2, {}, {}};
-      f.get = [] { char16_t c = g.skein.copy_separator(); return c == u'\t' ? std::string("\\t") : Utf16ToUtf8(std::u16string(1, c)); };
+      f.get = [] {
+        char16_t c = g.skein.copy_separator();
+        return c == u'\t' ? std::string("\\t") : Utf16ToUtf8(std::u16string(1, c));
+      };
       f.set = [](const std::string& s) {
         std::u16string u = s == "\\t" ? std::u16string(u"\t") : Utf8ToUtf16(s);
         g.skein.set_copy_separator(u.empty() ? u'\t' : u[0]);
@@ -283,14 +349,23 @@ const std::vector<TFieldDef>& Fields() {
       v.push_back(f);
     }
 
-    v.push_back(BoolField<TSkeinMutualChecks>("checks.lookup_required", "the look-up word must occur in a skein", checks, C::kLookupRequired));
-    v.push_back(BoolField<TSkeinMutualChecks>("checks.hide_failing", "hide skeins whose words fail the thresholds", checks, C::kHideFailing));
-    v.push_back(BoolField<TSkeinMutualChecks>("checks.test_all_words", "go on testing after the first word that passes", checks, C::kTestAllWords));
-    v.push_back(BoolField<TSkeinMutualChecks>("checks.require_any", "any enabled statistic suffices (else all)", checks, C::kRequireAny));
+    v.push_back(BoolField<TSkeinMutualChecks>("checks.lookup_required",
+                                              "the look-up word must occur in a skein", checks,
+                                              C::kLookupRequired));
+    v.push_back(BoolField<TSkeinMutualChecks>("checks.hide_failing",
+                                              "hide skeins whose words fail the thresholds", checks,
+                                              C::kHideFailing));
+    v.push_back(BoolField<TSkeinMutualChecks>("checks.test_all_words",
+                                              "go on testing after the first word that passes",
+                                              checks, C::kTestAllWords));
+    v.push_back(BoolField<TSkeinMutualChecks>(
+        "checks.require_any", "any enabled statistic suffices (else all)", checks, C::kRequireAny));
     for (int i = 0; i < 6; ++i) {
       size_t off = C::kStats + 8 * static_cast<size_t>(i);
-      v.push_back(BoolField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i], "statistic enabled", checks, off));
-      v.push_back(FloatField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i] + "_min", "minimum", -999.999, 3.4e38, checks, off + 4));
+      v.push_back(BoolField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i],
+                                                "statistic enabled", checks, off));
+      v.push_back(FloatField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i] + "_min",
+                                                 "minimum", -999.999, 3.4e38, checks, off + 4));
     }
     return v;
   }();
@@ -384,8 +459,7 @@ TSettingsLoadResult LoadSettingsFrom(const std::string& path) {
     tbl = toml::parse_file(path);
   } catch (const toml::parse_error& e) {
     std::ostringstream o;
-    o << path << ":" << e.source().begin.line << ": " << e.description()
-      << " (defaults are used)";
+    o << path << ":" << e.source().begin.line << ": " << e.description() << " (defaults are used)";
     res.problems.push_back(o.str());
     g_load_result = res;
     return res;
@@ -460,44 +534,140 @@ void SaveSettings() {
 
 // ---- getters and setters
 
-void GetTextSettings(textsett_rec32& rec) { EnsureSettingsLoaded(); rec = g.text; }
-void SetTextSettings(const textsett_rec32& rec) { EnsureSettingsLoaded(); g.text = rec; SyncTextIntoIndex(); }
-void GetWordlistIndexSettings(wordlist_index_settings_rec& rec) { EnsureSettingsLoaded(); rec = g.index; }
-void SetWordlistIndexSettings(const wordlist_index_settings_rec& rec) { EnsureSettingsLoaded(); g.index = rec; }
-void GetSkeinSettings(TSkeinSettings& rec) { EnsureSettingsLoaded(); rec = g.skein; }
-void SetSkeinSettings(const TSkeinSettings& rec) { EnsureSettingsLoaded(); g.skein = rec; }
-void GetSkeinMutualChecks(TSkeinMutualChecks& rec) { EnsureSettingsLoaded(); rec = g.checks; }
-void SetSkeinMutualChecks(const TSkeinMutualChecks& rec) { EnsureSettingsLoaded(); g.checks = rec; }
-int32_t GetConcSaveRecValue() { EnsureSettingsLoaded(); return g.conc_value; }
+void GetTextSettings(textsett_rec32& rec) {
+  EnsureSettingsLoaded();
+  rec = g.text;
+}
+void SetTextSettings(const textsett_rec32& rec) {
+  EnsureSettingsLoaded();
+  g.text = rec;
+  SyncTextIntoIndex();
+}
+void GetWordlistIndexSettings(wordlist_index_settings_rec& rec) {
+  EnsureSettingsLoaded();
+  rec = g.index;
+}
+void SetWordlistIndexSettings(const wordlist_index_settings_rec& rec) {
+  EnsureSettingsLoaded();
+  g.index = rec;
+}
+void GetSkeinSettings(TSkeinSettings& rec) {
+  EnsureSettingsLoaded();
+  rec = g.skein;
+}
+void SetSkeinSettings(const TSkeinSettings& rec) {
+  EnsureSettingsLoaded();
+  g.skein = rec;
+}
+void GetSkeinMutualChecks(TSkeinMutualChecks& rec) {
+  EnsureSettingsLoaded();
+  rec = g.checks;
+}
+void SetSkeinMutualChecks(const TSkeinMutualChecks& rec) {
+  EnsureSettingsLoaded();
+  g.checks = rec;
+}
+int32_t GetConcSaveRecValue() {
+  EnsureSettingsLoaded();
+  return g.conc_value;
+}
 
 namespace {
-wordlist_settings_rec WL() { EnsureSettingsLoaded(); return g.index.wordlist_settings(); }
+wordlist_settings_rec WL() {
+  EnsureSettingsLoaded();
+  return g.index.wordlist_settings();
+}
 }  // namespace
-uint16_t GetTokenLimit() { return WL().Get<uint16_t>(wordlist_settings_rec::kTokenLimit); }
-uint8_t GetMinimumWordLength() { return WL().bytes[wordlist_settings_rec::kMinWordLen]; }
-uint8_t GetMaximumWordLength() { return WL().bytes[wordlist_settings_rec::kMaxWordLen]; }
-uint8_t GetMinimumWordFrequency() { return WL().bytes[wordlist_settings_rec::kMinWordFreq]; }
-int32_t GetMaximumWordFrequency() { return WL().Get<int32_t>(wordlist_settings_rec::kMaxWordFreq); }
-bool GetWordlistCaseSensitive() { return WL().GetBool(wordlist_settings_rec::kCaseSensitive); }
-bool GetLogging() { EnsureSettingsLoaded(); return g.logging; }
-std::string GetLogFilename() { EnsureSettingsLoaded(); return g.log_file; }
-std::string GetUserReadWriteFolder() { EnsureSettingsLoaded(); return g.user_folder; }
-std::string GetVersionText() { return SKEIN_VERSION; }
-std::string GetEndOfTextHeader() { EnsureSettingsLoaded(); return g.end_of_text_header; }
-std::string GetLastFileName() { EnsureSettingsLoaded(); return g.last_file; }
-void SetLastFileName(const std::string& name) { EnsureSettingsLoaded(); g.last_file = name; }
-void SetLastOpenedFolder(const std::string& folder) { EnsureSettingsLoaded(); g.last_folder = folder; }
-std::string GetWordListIndexFilename() { EnsureSettingsLoaded(); return g.index_filename; }
-void SetWordListIndexFilename(const std::string& name) { EnsureSettingsLoaded(); g.index_filename = name; }
-void SetTempFilename(const std::string& name) { EnsureSettingsLoaded(); g.temp_filename = name; }
+uint16_t GetTokenLimit() {
+  return WL().Get<uint16_t>(wordlist_settings_rec::kTokenLimit);
+}
+uint8_t GetMinimumWordLength() {
+  return WL().bytes[wordlist_settings_rec::kMinWordLen];
+}
+uint8_t GetMaximumWordLength() {
+  return WL().bytes[wordlist_settings_rec::kMaxWordLen];
+}
+uint8_t GetMinimumWordFrequency() {
+  return WL().bytes[wordlist_settings_rec::kMinWordFreq];
+}
+int32_t GetMaximumWordFrequency() {
+  return WL().Get<int32_t>(wordlist_settings_rec::kMaxWordFreq);
+}
+bool GetWordlistCaseSensitive() {
+  return WL().GetBool(wordlist_settings_rec::kCaseSensitive);
+}
+bool GetLogging() {
+  EnsureSettingsLoaded();
+  return g.logging;
+}
+std::string GetLogFilename() {
+  EnsureSettingsLoaded();
+  return g.log_file;
+}
+std::string GetUserReadWriteFolder() {
+  EnsureSettingsLoaded();
+  return g.user_folder;
+}
+std::string GetVersionText() {
+  return SKEIN_VERSION;
+}
+std::string GetEndOfTextHeader() {
+  EnsureSettingsLoaded();
+  return g.end_of_text_header;
+}
+std::string GetLastFileName() {
+  EnsureSettingsLoaded();
+  return g.last_file;
+}
+void SetLastFileName(const std::string& name) {
+  EnsureSettingsLoaded();
+  g.last_file = name;
+}
+void SetLastOpenedFolder(const std::string& folder) {
+  EnsureSettingsLoaded();
+  g.last_folder = folder;
+}
+std::string GetWordListIndexFilename() {
+  EnsureSettingsLoaded();
+  return g.index_filename;
+}
+void SetWordListIndexFilename(const std::string& name) {
+  EnsureSettingsLoaded();
+  g.index_filename = name;
+}
+void SetTempFilename(const std::string& name) {
+  EnsureSettingsLoaded();
+  g.temp_filename = name;
+}
 
-bool GetTagModified() { EnsureSettingsLoaded(); return g.keep_modified; }
-bool GetTagsWanted() { EnsureSettingsLoaded(); return g.keep_wanted; }
-bool GetTagsExcludeModified() { EnsureSettingsLoaded(); return g.exclude_modified; }
-bool GetTagsExcludeWanted() { EnsureSettingsLoaded(); return g.exclude_wanted; }
-bool GetTagTranslateModified() { EnsureSettingsLoaded(); return g.translate_modified; }
-bool GetTagsTranslateWanted() { EnsureSettingsLoaded(); return g.translate_wanted; }
-bool GetTextSelectingWithin() { EnsureSettingsLoaded(); return g.text.select_within(); }
+bool GetTagModified() {
+  EnsureSettingsLoaded();
+  return g.keep_modified;
+}
+bool GetTagsWanted() {
+  EnsureSettingsLoaded();
+  return g.keep_wanted;
+}
+bool GetTagsExcludeModified() {
+  EnsureSettingsLoaded();
+  return g.exclude_modified;
+}
+bool GetTagsExcludeWanted() {
+  EnsureSettingsLoaded();
+  return g.exclude_wanted;
+}
+bool GetTagTranslateModified() {
+  EnsureSettingsLoaded();
+  return g.translate_modified;
+}
+bool GetTagsTranslateWanted() {
+  EnsureSettingsLoaded();
+  return g.translate_wanted;
+}
+bool GetTextSelectingWithin() {
+  EnsureSettingsLoaded();
+  return g.text.select_within();
+}
 std::string GetTextSelectWithinContext(int i) {
   EnsureSettingsLoaded();
   return (i >= 1 && i <= 28) ? g.select_contexts[static_cast<size_t>(i - 1)] : std::string();

@@ -51,8 +51,9 @@ UCollator* SharedCollator(uint32_t lcid) {
   static std::map<uint32_t, std::unique_ptr<UCollator, void (*)(UCollator*)>> cache;
   auto it = cache.find(lcid);
   if (it == cache.end())
-    it = cache.emplace(lcid, std::unique_ptr<UCollator, void (*)(UCollator*)>(OpenCollator(lcid),
-                                                                               ucol_close))
+    it = cache
+             .emplace(lcid, std::unique_ptr<UCollator, void (*)(UCollator*)>(OpenCollator(lcid),
+                                                                             ucol_close))
              .first;
   return it->second.get();
 }
@@ -71,59 +72,114 @@ int LCIDStringComparison(std::string_view a, std::string_view b, uint32_t lcid) 
 }
 
 TLocaleCollator::TLocaleCollator(uint32_t lcid) : lcid_(lcid), coll_(OpenCollator(lcid)) {}
-TLocaleCollator::~TLocaleCollator() { ucol_close(static_cast<UCollator*>(coll_)); }
+TLocaleCollator::~TLocaleCollator() {
+  ucol_close(static_cast<UCollator*>(coll_));
+}
 
 int TLocaleCollator::Compare(std::string_view a, std::string_view b) const {
   return Collate(static_cast<const UCollator*>(coll_), a, b);
 }
 
 std::string TLocaleCollator::SortKey(std::string_view s) const {
-  std::u16string u = Utf8ToUtf16(s);
-  const UCollator* c = static_cast<const UCollator*>(coll_);
-  std::string key(64, '\0');
-  int32_t n = ucol_getSortKey(c, reinterpret_cast<const UChar*>(u.data()),
-                              static_cast<int32_t>(u.size()),
-                              reinterpret_cast<uint8_t*>(key.data()),
-                              static_cast<int32_t>(key.size()));
-  if (n > static_cast<int32_t>(key.size())) {
-    key.resize(static_cast<size_t>(n));
-    n = ucol_getSortKey(c, reinterpret_cast<const UChar*>(u.data()),
-                        static_cast<int32_t>(u.size()), reinterpret_cast<uint8_t*>(key.data()), n);
-  }
-  key.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);  // drop the terminating zero
+  std::string key;
+  AppendSortKey(s, key);
   return key;
+}
+
+void TLocaleCollator::AppendSortKey(std::string_view s, std::string& out) const {
+  // UTF-16 is never longer than UTF-8 in code units; bad bytes become U+FFFD
+  // as in Utf8ToUtf16.
+  std::u16string& u = u16_;
+  u.resize(s.size() + 1);
+  int32_t len = 0;
+  UErrorCode st = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(u.data()), static_cast<int32_t>(u.size()), &len,
+                       s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &st);
+  if (U_FAILURE(st))
+    u = Utf8ToUtf16(s);
+  else
+    u.resize(static_cast<size_t>(len));
+  const UCollator* c = static_cast<const UCollator*>(coll_);
+  const size_t at = out.size();
+  size_t room = 64 + 4 * u.size();
+  out.resize(at + room);
+  int32_t n =
+      ucol_getSortKey(c, reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()),
+                      reinterpret_cast<uint8_t*>(out.data() + at), static_cast<int32_t>(room));
+  if (n > static_cast<int32_t>(room)) {
+    out.resize(at + static_cast<size_t>(n));
+    n = ucol_getSortKey(c, reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()),
+                        reinterpret_cast<uint8_t*>(out.data() + at), n);
+  }
+  out.resize(at + (n > 0 ? static_cast<size_t>(n - 1) : 0));  // drop the terminating zero
 }
 
 int Compare2Strings(std::string_view a, std::string_view b) {
   int c = a.compare(b);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
-int CompareLongints(int32_t a, int32_t b) { return a < b ? -1 : a > b ? 1 : 0; }
-int CompareCardinals(uint32_t a, uint32_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+int CompareLongints(int32_t a, int32_t b) {
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+int CompareCardinals(uint32_t a, uint32_t b) {
+  return a < b ? -1 : a > b ? 1 : 0;
+}
 
 uint16_t LCIDToCodePage(uint32_t lcid) {
   // Windows ANSI code pages by primary language (the low 10 bits of the LCID).
   uint32_t lang = lcid & 0x3FF;
   switch (lang) {
-    case 0x05: case 0x0E: case 0x15: case 0x18: case 0x1A: case 0x1B: case 0x24: case 0x1C:
-      return 1250;  // Czech, Hungarian, Polish, Romanian, Croatian/Serbian Latin, Slovak, Slovenian, Albanian
-    case 0x02: case 0x19: case 0x22: case 0x23: case 0x2F: case 0x3F: case 0x40: case 0x44:
+    case 0x05:
+    case 0x0E:
+    case 0x15:
+    case 0x18:
+    case 0x1A:
+    case 0x1B:
+    case 0x24:
+    case 0x1C:
+      return 1250;  // Czech, Hungarian, Polish, Romanian, Croatian/Serbian Latin, Slovak,
+                    // Slovenian, Albanian
+    case 0x02:
+    case 0x19:
+    case 0x22:
+    case 0x23:
+    case 0x2F:
+    case 0x3F:
+    case 0x40:
+    case 0x44:
     case 0x50:
-      return 1251;  // Bulgarian, Russian, Ukrainian, Belarusian, Macedonian, Kazakh, Kyrgyz, Tatar, Mongolian
-    case 0x08: return 1253;                      // Greek
-    case 0x1F: case 0x2C: case 0x43: return 1254;  // Turkish, Azeri, Uzbek
-    case 0x0D: return 1255;                      // Hebrew
-    case 0x01: case 0x20: case 0x29: return 1256;  // Arabic, Urdu, Farsi
-    case 0x25: case 0x26: case 0x27: return 1257;  // Estonian, Latvian, Lithuanian
-    case 0x2A: return 1258;                      // Vietnamese
-    case 0x1E: return 874;                       // Thai
-    case 0x11: return 932;                       // Japanese
-    case 0x12: return 949;                       // Korean
+      return 1251;  // Bulgarian, Russian, Ukrainian, Belarusian, Macedonian, Kazakh, Kyrgyz, Tatar,
+                    // Mongolian
+    case 0x08:
+      return 1253;  // Greek
+    case 0x1F:
+    case 0x2C:
+    case 0x43:
+      return 1254;  // Turkish, Azeri, Uzbek
+    case 0x0D:
+      return 1255;  // Hebrew
+    case 0x01:
+    case 0x20:
+    case 0x29:
+      return 1256;  // Arabic, Urdu, Farsi
+    case 0x25:
+    case 0x26:
+    case 0x27:
+      return 1257;  // Estonian, Latvian, Lithuanian
+    case 0x2A:
+      return 1258;  // Vietnamese
+    case 0x1E:
+      return 874;  // Thai
+    case 0x11:
+      return 932;  // Japanese
+    case 0x12:
+      return 949;  // Korean
     case 0x04: {
       uint32_t sub = lcid >> 10;
       return (sub == 2 || sub == 4) ? 936 : 950;  // PRC/Singapore: GBK; else Big5
     }
-    default: return 1252;
+    default:
+      return 1252;
   }
 }
 

@@ -29,11 +29,14 @@ class TLocaleCollator {
   int Compare(std::string_view a, std::string_view b) const;
   // A byte string whose memcmp order is the collation order.
   std::string SortKey(std::string_view s) const;
+  // The same key appended to `out`.
+  void AppendSortKey(std::string_view s, std::string& out) const;
   uint32_t LCID() const { return lcid_; }
 
  private:
   uint32_t lcid_;
-  void* coll_;  // UCollator*
+  void* coll_;                  // UCollator*
+  mutable std::u16string u16_;  // the text being keyed, reused
 };
 
 // The ICU locale name for a Windows LCID ("" when unknown).

@@ -101,25 +101,4 @@ void TStrAndClusterDetailsList::SetBase(int32_t P) {
   GetOne(P, base);
 }
 
-std::string TStrAndClusterDetailsList::NoteWordInSkein(uint32_t n) {
-  ++joint_frequency_tree[n];
-  return Skeinholder->WordFromWordnumber(n);
-}
-
-std::string TStrAndClusterDetailsList::GetACluster(int64_t P, std::vector<std::string>& clusters) {
-  TPlaceAndLongintList r;
-  if (!ReadSkeinRecordAt(Skeinholder, P, r)) throw EMorvane("GetACluster");
-  std::string s = NoteWordInSkein(r.data.wordnumber);
-  clusters.push_back(s);
-  std::string result = s;
-  for (int32_t q : r.data.PairedWords.Values()) {
-    MyYieldProcess();
-    s = NoteWordInSkein(static_cast<uint32_t>(q));
-    clusters.push_back(s);
-    result += ' ';
-    result += s;
-  }
-  return result;
-}
-
 }  // namespace skein

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -100,6 +101,11 @@ struct TStrAndClusterDetailsRec {
   // Per-word data of the first occurrence, filled on demand.
   TClusterInfoArray cluster_info;
   std::shared_ptr<TClusterDetailsAtList> data_list;
+  // The word numbers of the first occurrence in the list's `first_words`
+  // (from words_at, words_count of them); words_at is -1 for an entry
+  // whose words are not there (a pattern of the tree organisation).
+  int64_t words_at = -1;
+  int32_t words_count = 0;
 
   int32_t Occurrences() const { return data_list ? data_list->Count() : 0; }
 };
@@ -162,11 +168,22 @@ class TStrAndClusterDetailsList {
   // The comparison base of a sort.
   TStrAndClusterDetailsRec base;
   std::vector<std::unique_ptr<TStrAndClusterDetailsHolder>> items;
+  // The word numbers of every entry's first occurrence, end to end (see
+  // words_at).
+  std::vector<uint32_t> first_words;
 
  private:
-  std::string NoteWordInSkein(uint32_t n);
-  std::string GetACluster(int64_t P, std::vector<std::string>& clusters);
-  void AttachChildren(const std::vector<std::vector<uint32_t>>& words);
+  struct TSkeinView;
+  // Counts word n in the main word's records; answers its text.
+  std::string_view NoteWordInSkein(uint32_t n);
+  // The words of the skein record `r` joined by single blanks, each noted.
+  void GetACluster(const TSkeinView& r, std::string& cluster);
+  // The entry's word numbers: from first_words, or read from its first
+  // occurrence.
+  void EntryWords(TStrAndClusterDetailsRec& rec, std::vector<uint32_t>& words);
+  std::vector<int32_t> dense_joint_freqs_;  // by word number, while collecting
+  struct TWordTable;
+  void AttachChildren(const TWordTable& words);
 };
 
 }  // namespace skein

@@ -2,11 +2,8 @@
 // three-word patterns become parent entries, and longer variants that
 // overlap a shorter entry become its children.
 #include <algorithm>
-#include <functional>
+#include <bit>
 #include <unordered_map>
-#include <array>
-#include <map>
-#include <set>
 #include <utility>
 
 #include "runtime/progress.h"
@@ -23,7 +20,10 @@ constexpr uint32_t kNoThirdWord = 0xFFFFFFFFu;
 // parent (its count starts at 0 with the first variant).
 constexpr int32_t kPatternMinCount = 5;
 
-using TPattern = std::array<uint32_t, 3>;
+struct TPattern {
+  uint32_t a, b, c;
+  auto operator<=>(const TPattern&) const = default;
+};
 
 struct TPatternCount {
   int32_t count;
@@ -31,9 +31,9 @@ struct TPatternCount {
 };
 
 // Shared words of two ascending arrays, counted as a multiset.
-size_t SharedWords(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+size_t SharedWords(const uint32_t* a, size_t na, const uint32_t* b, size_t nb) {
   size_t i = 0, j = 0, n = 0;
-  while (i < a.size() && j < b.size()) {
+  while (i < na && j < nb) {
     if (a[i] < b[j]) {
       ++i;
     } else if (b[j] < a[i]) {
@@ -49,33 +49,67 @@ size_t SharedWords(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 
 }  // namespace
 
+// The words of every entry end to end: entry i's words are
+// flat[start[i] .. start[i + 1]).
+struct TStrAndClusterDetailsList::TWordTable {
+  std::vector<uint32_t> flat;
+  std::vector<size_t> start{0};
+  size_t Size(size_t i) const { return start[i + 1] - start[i]; }
+  const uint32_t* Begin(size_t i) const { return flat.data() + start[i]; }
+  void Add(const uint32_t* w, size_t n) {
+    flat.insert(flat.end(), w, w + n);
+    start.push_back(flat.size());
+  }
+};
+
+void TStrAndClusterDetailsList::EntryWords(TStrAndClusterDetailsRec& rec,
+                                           std::vector<uint32_t>& words) {
+  words.clear();
+  if (rec.words_at >= 0 &&
+      rec.words_at + rec.words_count <= static_cast<int64_t>(first_words.size())) {
+    const uint32_t* w = first_words.data() + rec.words_at;
+    words.assign(w, w + rec.words_count);
+    return;
+  }
+  if (rec.cluster_info.empty()) rec.data_list->GetClusterInfo(0, rec.cluster_info);
+  for (const TClusterData& d : rec.cluster_info) words.push_back(d.wordnumber);
+}
+
 void TStrAndClusterDetailsList::BuildClusterTree() {
   const size_t n = items.size();
-  std::vector<std::vector<uint32_t>> words(n);
+  // The word numbers of the entries' first occurrences, as collected (an
+  // entry from elsewhere has them read from its first occurrence).
+  auto table = std::make_unique<TWordTable>();
+  std::vector<uint32_t> w;
   for (size_t i = 0; i < n; ++i) {
-    TStrAndClusterDetailsRec& rec = items[i]->data;
-    if (rec.cluster_info.empty()) rec.data_list->GetClusterInfo(0, rec.cluster_info);
-    words[i].reserve(rec.cluster_info.size());
-    for (const TClusterData& d : rec.cluster_info) words[i].push_back(d.wordnumber);
+    EntryWords(items[i]->data, w);
+    table->Add(w.data(), w.size());
   }
 
   // Each variant of L words gives its three-word runs starting at 0 to
   // L - 4 and the two words at L - 3 and L - 2; its last word is never used.
-  // An ordered map keyed by (a, b, c) stands in for the pattern tree; its
-  // walk gives the patterns in the tree's key order.
-  std::map<TPattern, int32_t> counts;
-  for (const auto& w : words) {
-    const size_t L = w.size();
+  // Sorting all of them stands in for the pattern tree: runs of equal
+  // patterns are counted, and the runs come in the tree's key order.
+  std::vector<TPattern> all;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t* x = table->Begin(i);
+    const size_t L = table->Size(i);
     for (size_t s = 0; s + 3 <= L; ++s) {
       MyYieldProcess();
-      TPattern key{w[s], w[s + 1], s + 3 < L ? w[s + 2] : kNoThirdWord};
-      auto [it, added] = counts.try_emplace(key, 0);
-      if (!added) ++it->second;
+      all.push_back({x[s], x[s + 1], s + 3 < L ? x[s + 2] : kNoThirdWord});
     }
   }
+  std::sort(all.begin(), all.end());
   std::vector<TPatternCount> patterns;
-  for (const auto& [key, count] : counts)
-    if (count >= kPatternMinCount) patterns.push_back({count, key});
+  for (size_t i = 0; i < all.size();) {
+    size_t j = i + 1;
+    while (j < all.size() && all[j] == all[i]) ++j;
+    if (static_cast<int32_t>(j - i - 1) >= kPatternMinCount)
+      patterns.push_back({static_cast<int32_t>(j - i - 1), all[i]});
+    i = j;
+  }
+  all.clear();
+  all.shrink_to_fit();
 
   // Most frequent first. Patterns with equal counts keep the key order the
   // walk gave them (a stable sort), so the result does not depend on how a
@@ -87,126 +121,189 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
   // A pattern that is already a variant adds nothing: a three-word pattern
   // equal to a three-word variant, or any pattern whose first two words
   // make a two-word variant.
-  std::set<TPattern> three_word_variants;
-  std::set<std::pair<uint32_t, uint32_t>> two_word_variants;
-  for (const auto& w : words) {
-    if (w.size() == 3) three_word_variants.insert({w[0], w[1], w[2]});
-    if (w.size() == 2) two_word_variants.insert({w[0], w[1]});
+  std::vector<TPattern> short_variants;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t* x = table->Begin(i);
+    if (table->Size(i) == 3) short_variants.push_back({x[0], x[1], x[2]});
+    if (table->Size(i) == 2) short_variants.push_back({x[0], x[1], kNoThirdWord});
   }
+  std::sort(short_variants.begin(), short_variants.end());
+  auto is_variant = [&](const TPattern& p) {
+    return std::binary_search(short_variants.begin(), short_variants.end(), p);
+  };
   for (TPatternCount& p : patterns) {
     const TPattern& k = p.words;
-    if ((k[2] != kNoThirdWord && three_word_variants.count(k)) ||
-        two_word_variants.count({k[0], k[1]}))
-      p.count = 0;
+    // A two-word variant (a, b) is stored as (a, b, none).
+    if ((k.c != kNoThirdWord && is_variant(k)) || is_variant({k.a, k.b, kNoThirdWord})) p.count = 0;
   }
 
   for (const TPatternCount& p : patterns) {
     if (p.count <= 0) continue;
     const TPattern& k = p.words;
     TStrAndClusterDetailsRec rec;
-    rec.cluster =
-        Skeinholder->WordFromWordnumber(k[0]) + " " + Skeinholder->WordFromWordnumber(k[1]);
-    std::vector<uint32_t> w{k[0], k[1]};
-    if (k[2] != kNoThirdWord) {
-      rec.cluster += " " + Skeinholder->WordFromWordnumber(k[2]);
-      w.push_back(k[2]);
+    rec.cluster = Skeinholder->WordFromWordnumber(k.a) + " " + Skeinholder->WordFromWordnumber(k.b);
+    const uint32_t words[3] = {k.a, k.b, k.c};
+    size_t len = 2;
+    if (k.c != kNoThirdWord) {
+      rec.cluster += " " + Skeinholder->WordFromWordnumber(k.c);
+      len = 3;
     }
     rec.data_list = std::make_shared<TClusterDetailsAtList>(Skeinholder);
     items.push_back(std::make_unique<TStrAndClusterDetailsHolder>(std::move(rec)));
-    words.push_back(std::move(w));
+    table->Add(words, len);
   }
-  AttachChildren(words);
+  AttachChildren(*table);
 }
 
-void TStrAndClusterDetailsList::AttachChildren(const std::vector<std::vector<uint32_t>>& words) {
-  const int64_t n = static_cast<int64_t>(items.size());
-  // A longer entry x can only become a child of p when it shares at least
-  // k = ceil(3/4 |p|) of p's words: the overlap is shared / |p| there, and a
-  // Dice coefficient of 0.75 or more needs even more shared words. So x
-  // holds at least one of any |p| - k + 1 words of p, and the entries worth
-  // testing are those listed under p's rarest words. They are tested in the
-  // order the plain walk over all entries (from the last to the first) would
-  // meet them, with the runtime's formulas, so the tree is the same.
-  std::vector<std::vector<uint32_t>> sorted(words);
-  for (auto& w : sorted) std::sort(w.begin(), w.end());
-  std::unordered_map<uint32_t, std::vector<size_t>> postings;
-  for (size_t i = 0; i < words.size(); ++i)
-    for (size_t j = 0; j < sorted[i].size(); ++j)
-      if (j == 0 || sorted[i][j] != sorted[i][j - 1]) postings[sorted[i][j]].push_back(i);
-  std::vector<bool> assigned;
-  std::vector<std::pair<size_t, double>> candidates;
-  std::vector<size_t> tested;
-  std::vector<uint32_t> rarest;
+// Entry x becomes a candidate child of p when it is longer and their
+// overlap coefficient is at least 0.75. (The Dice coefficient of a longer x
+// is always below that overlap, so it never adds a candidate of its own.)
+// With |p| = len, that is: x shares at least k = ceil(3/4 len) of p's words.
+// So x holds at least one of any len - k + 1 distinct words of p, and only
+// the entries listed under p's rarest such words are tested; a 64-bit
+// signature of each entry's words rules most of them out before the words
+// are compared. The candidates are then ordered as the plain walk (every
+// entry from the last to the first) orders them: by coefficient, the
+// highest first, equal ones in list order. So the tree is the same.
+void TStrAndClusterDetailsList::AttachChildren(const TWordTable& table) {
+  const size_t n = items.size();
+  if (n == 0) return;
+  // Word numbers become dense ids; each entry's ids are kept sorted.
+  std::unordered_map<uint32_t, uint32_t> id_of;
+  TWordTable sorted;
+  sorted.flat.reserve(table.flat.size());
+  sorted.start.reserve(n + 1);
+  std::vector<uint32_t> ids;
+  for (size_t i = 0; i < n; ++i) {
+    ids.clear();
+    const uint32_t* w = table.Begin(i);
+    for (size_t j = 0; j < table.Size(i); ++j)
+      ids.push_back(id_of.try_emplace(w[j], static_cast<uint32_t>(id_of.size())).first->second);
+    std::sort(ids.begin(), ids.end());
+    sorted.Add(ids.data(), ids.size());
+  }
+  const size_t n_ids = id_of.size();
+  auto bit = [](uint32_t id) { return uint64_t{1} << ((id * 0x9E3779B1u) >> 26); };
+  // Entries holding each word, ascending, each entry once per word, with
+  // the entry's length and signature at hand, so that most entries are
+  // ruled out without looking elsewhere.
+  struct TPosting {
+    uint64_t signature;
+    uint32_t entry;
+    uint32_t length;
+  };
+  std::vector<uint64_t> signature(n, 0);
+  std::vector<uint32_t> length(n);
+  std::vector<uint32_t> list_size(n_ids, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t* s = sorted.Begin(i);
+    length[i] = static_cast<uint32_t>(sorted.Size(i));
+    for (size_t j = 0; j < sorted.Size(i); ++j) {
+      signature[i] |= bit(s[j]);
+      if (j == 0 || s[j] != s[j - 1]) ++list_size[s[j]];
+    }
+  }
+  std::vector<size_t> list_start(n_ids + 1, 0);
+  for (size_t id = 0; id < n_ids; ++id) list_start[id + 1] = list_start[id] + list_size[id];
+  std::vector<TPosting> postings(list_start[n_ids]);
+  {
+    std::vector<size_t> at(list_start.begin(), list_start.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t* s = sorted.Begin(i);
+      for (size_t j = 0; j < sorted.Size(i); ++j)
+        if (j == 0 || s[j] != s[j - 1])
+          postings[at[s[j]]++] = {signature[i], static_cast<uint32_t>(i), length[i]};
+    }
+  }
+  // children[p]: the indexes of p's filhos, to refuse a second copy.
+  std::vector<std::vector<uint32_t>> children(n);
+  std::vector<uint8_t> assigned(n);
+  // The entries' keep_from_root flags, set on the entries at the end.
+  std::vector<uint8_t> keep_from_root(n);
+  for (size_t i = 0; i < n; ++i) keep_from_root[i] = items[i]->data.keep_from_root;
+  std::vector<uint32_t> seen(n, 0);
+  uint32_t stamp = 0;
+  std::vector<std::pair<uint32_t, double>> candidates;
+  std::vector<std::pair<uint32_t, uint32_t>> distinct;  // (id, copies in p)
+  std::vector<uint64_t> distinct_bits;
   // Within a level an assigned entry is never tested again, so the lists
   // drop such entries as they are walked (the full lists return for each
   // level).
-  std::unordered_map<uint32_t, std::vector<size_t>> live;
+  std::vector<TPosting> live(postings.size());
+  std::vector<size_t> live_end(n_ids);
   for (size_t level = 2; level <= 4; ++level) {
-    assigned.assign(static_cast<size_t>(n), false);
-    live = postings;
+    std::fill(assigned.begin(), assigned.end(), 0);
+    std::copy(postings.begin(), postings.end(), live.begin());
+    std::copy(list_start.begin() + 1, list_start.end(), live_end.begin());
     Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
-    for (int64_t ip = n - 1; ip >= 0; --ip) {
+    for (size_t ip = n; ip-- > 0;) {
       Progress().ThisPercent(static_cast<int32_t>((n - ip) * 100 / n));
       MyYieldProcess();
-      const size_t p = static_cast<size_t>(ip);
-      if (level != 4 && words[p].size() != level) continue;
-      candidates.clear();
-      const size_t len = words[p].size();
+      const size_t len = length[ip];
+      if (level != 4 && len != level) continue;
       if (len == 0) continue;  // an empty array gives 0 with every entry
       const size_t k = (3 * len + 3) / 4;
-      rarest = words[p];
-      std::sort(rarest.begin(), rarest.end(), [&](uint32_t a, uint32_t b) {
-        size_t fa = postings[a].size(), fb = postings[b].size();
-        return fa != fb ? fa < fb : a < b;
+      const uint32_t* pw = sorted.Begin(ip);
+      distinct.clear();
+      for (size_t j = 0; j < len; ++j) {
+        if (j > 0 && pw[j] == pw[j - 1])
+          ++distinct.back().second;
+        else
+          distinct.push_back({pw[j], 1});
+      }
+      // x must hold at least k - (len - distinct) of p's distinct words.
+      const size_t need = k > len - distinct.size() ? k - (len - distinct.size()) : 0;
+      std::sort(distinct.begin(), distinct.end(), [&](const auto& a, const auto& b) {
+        size_t fa = list_size[a.first], fb = list_size[b.first];
+        return fa != fb ? fa < fb : a.first < b.first;
       });
-      rarest.erase(std::unique(rarest.begin(), rarest.end()), rarest.end());
-      if (rarest.size() > len - k + 1) rarest.resize(len - k + 1);
-      tested.clear();
-      for (uint32_t w : rarest) {
-        auto& list = live[w];
-        size_t keep = 0;
-        for (size_t x : list)
-          if (!assigned[x]) list[keep++] = x;
-        list.resize(keep);
-        tested.insert(tested.end(), list.begin(), list.end());
-      }
-      if (rarest.size() > 1) {
-        std::sort(tested.begin(), tested.end());
-        tested.erase(std::unique(tested.begin(), tested.end()), tested.end());
-      }
-      std::reverse(tested.begin(), tested.end());  // from the last entry to the first
-      for (size_t x : tested) {
-        if (words[x].size() <= len || assigned[x]) continue;
-        const size_t shared = SharedWords(sorted[p], sorted[x]);
-        const size_t shorter = std::min(len, words[x].size());
-        double v = static_cast<double>(shared) / static_cast<double>(shorter);
-        if (v >= 1.0) {
-          items[x]->data.keep_from_root = true;
-          assigned[x] = true;
+      distinct_bits.clear();
+      for (const auto& d : distinct) distinct_bits.push_back(bit(d.first));
+      const size_t rarest = std::min(distinct.size(), len - k + 1);
+      ++stamp;
+      candidates.clear();
+      for (size_t r = 0; r < rarest; ++r) {
+        const uint32_t id = distinct[r].first;
+        size_t keep = list_start[id];
+        for (size_t q = list_start[id]; q < live_end[id]; ++q) {
+          const TPosting e = live[q];
+          const uint32_t x = e.entry;
+          if (assigned[x]) continue;
+          live[keep++] = e;
+          if (e.length <= len) continue;
+          size_t present = 0;
+          for (uint64_t b : distinct_bits) present += (e.signature & b) != 0;
+          if (present < need || seen[x] == stamp) continue;
+          seen[x] = stamp;
+          const size_t shared = SharedWords(pw, len, sorted.Begin(x), e.length);
+          if (shared < k) continue;
+          const double v = static_cast<double>(shared) / static_cast<double>(len);
+          if (v >= 1.0) {
+            keep_from_root[x] = 1;
+            assigned[x] = 1;
+          }
           candidates.emplace_back(x, v);
-        } else if (v >= 0.75) {
-          candidates.emplace_back(x, v);
-        } else {
-          v = 2.0 * static_cast<double>(shared) / static_cast<double>(len + words[x].size());
-          if (v >= 0.75) candidates.emplace_back(x, v);
         }
+        live_end[id] = keep;
       }
-      // Ascending by coefficient, then taken from the last: the closest
-      // first. Equal coefficients keep the order they were met in (entries
-      // from the last to the first), so taken backwards they come in list
-      // order.
-      std::stable_sort(candidates.begin(), candidates.end(),
-                       [](const auto& a, const auto& b) { return a.second < b.second; });
-      auto& filhos = items[p]->data.filhos;
-      for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-        TStrAndClusterDetailsHolder* child = items[it->first].get();
-        if (std::find(filhos.begin(), filhos.end(), child) != filhos.end()) continue;
-        child->data.keep_from_root = true;
-        assigned[it->first] = true;
-        filhos.push_back(child);
+      // The closest first; equal coefficients in list order.
+      std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+      });
+      auto& filhos = items[ip]->data.filhos;
+      auto& mine = children[ip];
+      ++stamp;
+      for (uint32_t x : mine) seen[x] = stamp;
+      for (const auto& [x, v] : candidates) {
+        if (seen[x] == stamp) continue;  // already a child of p
+        keep_from_root[x] = 1;
+        assigned[x] = 1;
+        filhos.push_back(items[x].get());
+        mine.push_back(x);
       }
     }
   }
+  for (size_t i = 0; i < n; ++i) items[i]->data.keep_from_root = keep_from_root[i] != 0;
 }
 
 }  // namespace skein

@@ -2,7 +2,13 @@
 // from the word's chain of reference links, keeping those that hold the
 // other selected words, and dropping the empty ones.
 #include <algorithm>
-#include <map>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+#include "runtime/mapped_file.h"
 
 #include "runtime/errors.h"
 #include "runtime/progress.h"
@@ -30,6 +36,113 @@ bool T_WholeSkeinHolder::BuildDetailedClusterlist(std::vector<int32_t>& BaseItem
   return true;
 }
 
+// A skein record in a mapped ".base_pairs": 0x89AB, word, place, count,
+// then count word numbers.
+struct TStrAndClusterDetailsList::TSkeinView {
+  uint32_t word = 0;
+  int32_t place = 0;
+  int32_t count = 0;
+  const uint8_t* words = nullptr;
+  uint32_t Word(int32_t k) const {
+    uint32_t w;
+    std::memcpy(&w, words + 4 * static_cast<size_t>(k), 4);
+    return w;
+  }
+};
+
+namespace {
+
+// The skein record at offset P of the map; false when P is outside it or
+// the bytes there are not a whole skein record.
+template <typename TView>
+bool SkeinRecordAt(const TMappedFile& map, int64_t P, TView& r) {
+  const int64_t size = map.Length();
+  if (P < 0 || P > size - 16) return false;
+  int32_t head[4];
+  std::memcpy(head, map.Data() + P, 16);
+  if (head[0] != kSkeinSignature || head[3] < 0 || head[3] > (size - P - 16) / 4) return false;
+  r.word = static_cast<uint32_t>(head[1]);
+  r.place = head[2];
+  r.count = head[3];
+  r.words = map.Data() + P + 16;
+  return true;
+}
+
+// Byte strings kept in chunks that never move, so that views of them stay
+// valid while more are added.
+class TByteArena {
+ public:
+  std::string_view Add(std::string_view s) {
+    if (s.size() > room_) {
+      const size_t n = std::max<size_t>(size_t{1} << 20, s.size());
+      chunks_.push_back(std::make_unique<char[]>(n));
+      next_ = chunks_.back().get();
+      room_ = n;
+    }
+    std::memcpy(next_, s.data(), s.size());
+    std::string_view v(next_, s.size());
+    next_ += s.size();
+    room_ -= s.size();
+    return v;
+  }
+
+ private:
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* next_ = nullptr;
+  size_t room_ = 0;
+};
+
+// Variant numbers by sort key: open addressing over a power-of-two table of
+// indexes into the caller's key list (no allocation per key).
+class TKeyTable {
+ public:
+  void Reserve(size_t n) { Rehash(std::bit_ceil(std::max<size_t>(16, 2 * n)), {}); }
+  // The slot of `key`: the variant number, or -1 for a new key, which the
+  // caller then sets and announces with Added.
+  int32_t& Find(std::string_view key, const std::vector<std::string_view>& keys) {
+    size_t i = std::hash<std::string_view>()(key) & (slots_.size() - 1);
+    while (slots_[i] >= 0 && keys[static_cast<size_t>(slots_[i])] != key)
+      i = (i + 1) & (slots_.size() - 1);
+    return slots_[i];
+  }
+  void Added(const std::vector<std::string_view>& keys) {
+    if (2 * keys.size() > slots_.size()) Rehash(2 * slots_.size(), keys);
+  }
+
+ private:
+  void Rehash(size_t size, const std::vector<std::string_view>& keys) {
+    slots_.assign(size, -1);
+    for (size_t k = 0; k < keys.size(); ++k) {
+      size_t i = std::hash<std::string_view>()(keys[k]) & (size - 1);
+      while (slots_[i] >= 0) i = (i + 1) & (size - 1);
+      slots_[i] = static_cast<int32_t>(k);
+    }
+  }
+  std::vector<int32_t> slots_;
+};
+
+}  // namespace
+
+std::string_view TStrAndClusterDetailsList::NoteWordInSkein(uint32_t n) {
+  if (n < dense_joint_freqs_.size())
+    ++dense_joint_freqs_[n];
+  else
+    ++joint_frequency_tree[n];
+  const TIndexHandler* ih = Skeinholder->IndexHandler.get();
+  const std::string* text = ih ? ih->WordFromWordType(n) : nullptr;
+  return text ? std::string_view(*text) : std::string_view();
+}
+
+void TStrAndClusterDetailsList::GetACluster(const TSkeinView& r, std::string& cluster) {
+  cluster.clear();
+  cluster += NoteWordInSkein(r.word);
+  for (int32_t k = 0; k < r.count; ++k) {
+    MyYieldProcess();
+    cluster += ' ';
+    cluster += NoteWordInSkein(r.Word(k));
+  }
+}
+
 void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWordRec& e) {
   T_WholeSkeinHolder& holder = *Skeinholder;
   fBasedOnRec = holder.GetSlotBaseWordRec(e.based_on);
@@ -37,37 +150,82 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   // A word without references has no chain (its slot's start is NONE).
   if (r.word_start_and_freq.start == NONE || r.PlaceInBPI.details_at == NONE) return;
 
-  // Variants are merged by text under the locale: a map keyed by collation
-  // sort key stands in for the seeded tree keyed by text. Equal sort keys
-  // are exactly the texts the locale comparison calls equal, and the map's
-  // order is the comparison's order, so the entries come out as the tree's
-  // in-order walk gives them. The first occurrence met keeps its text and
-  // word list.
+  // Both files are read through maps: the chain jumps backwards through
+  // ".base_index_sk" and each link names a record somewhere in ".base_pairs".
+  TBasePairsIndex& store = *holder.base_pairs_index;
+  TPlaceInBPIIdexFileStream& sk = *store.indexSKfile;
+  store.Flush();
+  sk.Flush();
+  const TMappedFile pairs(store.FileName(), store.Size());
+  const int64_t sk_size = sk.Size();
+  const TMappedFile links(sk.FileName(), sk_size);
+
+  const TIndexHandler* ih = holder.IndexHandler.get();
+  auto text_of = [ih](uint32_t w) {
+    const std::string* text = ih ? ih->WordFromWordType(w) : nullptr;
+    return text ? std::string_view(*text) : std::string_view();
+  };
+  dense_joint_freqs_.assign(ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0, 0);
+
+  // Variants are merged by text under the locale: a hash of collation sort
+  // keys stands in for the seeded tree keyed by text. Equal sort keys are
+  // exactly the texts the locale comparison calls equal; sorting the
+  // variants by key at the end gives the tree's in-order walk. The first
+  // occurrence met keeps its text and word list.
   TLocaleCollator collator(fLCID);
-  std::map<std::string, TStrAndClusterDetailsRec> variants;
+  TByteArena key_store;
+  TKeyTable by_key;
+  std::vector<std::string_view> keys;
+  std::vector<std::unique_ptr<TStrAndClusterDetailsHolder>> found;
+  std::string cluster, key;
   const int32_t references = fBasedOnRec.WordnumAndFreq.freq;
+  // The chain's length is known (and bounded by the file): room for every
+  // occurrence being a variant of its own with four words.
+  const int64_t max_links = sk_size > kSlotsStart ? (sk_size - kSlotsStart) / 16 : 0;
+  const size_t expected = static_cast<size_t>(
+      std::clamp<int64_t>(references, 0, std::min<int64_t>(max_links, 1 << 24)));
+  by_key.Reserve(expected);
+  keys.reserve(expected);
+  found.reserve(expected);
+  first_words.reserve(4 * expected);
   int64_t c = 0;
   auto add_skein_occurrence = [&](int64_t P) {
     ++c;
     if (c % 512 == 511 && references > 511)
       Progress().ThisPercent(static_cast<int32_t>(c * 100 / references));
     MyYieldProcess();
-    auto data_list = std::make_shared<TClusterDetailsAtList>(Skeinholder);
-    std::string cluster = GetACluster(P, data_list->fClusters);
-    auto [it, added] = variants.try_emplace(collator.SortKey(cluster));
-    if (added) {
-      it->second.cluster = std::move(cluster);
-      it->second.data_list = std::move(data_list);
+    TSkeinView rec;
+    if (!SkeinRecordAt(pairs, P, rec)) throw EMorvane("GetACluster");
+    GetACluster(rec, cluster);
+    key.clear();
+    collator.AppendSortKey(cluster, key);
+    int32_t& slot = by_key.Find(key, keys);
+    int32_t variant = slot;
+    if (variant < 0) {
+      TStrAndClusterDetailsRec d;
+      d.cluster = cluster;
+      d.data_list = std::make_shared<TClusterDetailsAtList>(Skeinholder);
+      auto& texts = d.data_list->fClusters;
+      texts.reserve(1 + static_cast<size_t>(rec.count));
+      texts.emplace_back(text_of(rec.word));
+      d.words_at = static_cast<int64_t>(first_words.size());
+      d.words_count = 1 + rec.count;
+      first_words.push_back(rec.word);
+      for (int32_t k = 0; k < rec.count; ++k) {
+        texts.emplace_back(text_of(rec.Word(k)));
+        first_words.push_back(rec.Word(k));
+      }
+      variant = slot = static_cast<int32_t>(found.size());
+      keys.push_back(key_store.Add(key));
+      found.push_back(std::make_unique<TStrAndClusterDetailsHolder>(std::move(d)));
+      by_key.Added(keys);  // may move the slots
     }
-    it->second.data_list->Add(P);
+    found[static_cast<size_t>(variant)]->data.data_list->Add(P);
   };
 
   // The chain: the first link comes with the slot; each link names the next
   // until NONE. A sound chain has no more links than the file holds, so a
   // longer walk means the links loop.
-  TPlaceInBPIIdexFileStream& sk = *holder.base_pairs_index->indexSKfile;
-  const int64_t sk_size = sk.Size();
-  const int64_t max_links = sk_size > kSlotsStart ? (sk_size - kSlotsStart) / 16 : 0;
   int64_t links_read = 0;
   TPlaceInBPI link = r.PlaceInBPI;
   while (!StopRequested()) {
@@ -76,17 +234,26 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
     if (link.next == NONE) break;
     if (++links_read > max_links || link.next < kSlotsStart || link.next > sk_size - 16)
       throw EMorvane("GetIndexASKFileWordAndPlaceInBPI");
-    sk.Seek(link.next);
-    sk.ReadBuffer(&link, 16);
+    std::memcpy(&link, links.Data() + link.next, 16);
   }
+
+  for (size_t w = 0; w < dense_joint_freqs_.size(); ++w)
+    if (dense_joint_freqs_[w] != 0)
+      joint_frequency_tree[static_cast<uint32_t>(w)] = dense_joint_freqs_[w];
+  dense_joint_freqs_.clear();
+  dense_joint_freqs_.shrink_to_fit();
 
   // Every variant here has an occurrence. The list is then to be sorted by
   // text and, for equal texts, by occurrences descending; no two variants
-  // have texts the locale calls equal, so the map's order already is that
-  // order and no sort is needed.
-  items.reserve(variants.size());
-  for (auto& [key, rec] : variants)
-    items.push_back(std::make_unique<TStrAndClusterDetailsHolder>(std::move(rec)));
+  // have texts the locale calls equal, so the order of their keys already
+  // is that order.
+  std::vector<int32_t> order(found.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
+  });
+  items.reserve(found.size());
+  for (int32_t i : order) items.push_back(std::move(found[static_cast<size_t>(i)]));
 }
 
 void TStrAndClusterDetailsList::KeepClustersContainingAll(std::vector<int32_t>& base_items,

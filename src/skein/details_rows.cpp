@@ -1,71 +1,90 @@
 #include "skein/details_rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 namespace skein {
 
 namespace {
 
-std::string BlanksAsDashes(std::string s) {
-  std::replace(s.begin(), s.end(), ' ', '-');
-  return s;
-}
-
 class TRowMaker {
  public:
-  TRowMaker(const TStrAndClusterDetailsList& list, bool as_tree, int level)
-      : list_(list), as_tree_(as_tree), level_(level) {
-    for (int32_t i = 0; i < list.Count(); ++i) index_of_[&list.Item(i)] = i;
+  TRowMaker(const TStrAndClusterDetailsList& list, bool as_tree, int level,
+            const std::function<void(const TDetailsRow&)>& sink)
+      : list_(list), as_tree_(as_tree), level_(level), sink_(sink) {
+    // The tree reaches entries through their parents' pointers; the flat
+    // view needs no look-up.
+    if (as_tree_) {
+      index_of_.reserve(static_cast<size_t>(list.Count()));
+      for (int32_t i = 0; i < list.Count(); ++i) index_of_[&list.Item(i)] = i;
+    }
   }
 
-  std::vector<TDetailsRow> Rows() {
+  void Rows() {
     for (int32_t i = 0; i < list_.Count(); ++i) {
       const TStrAndClusterDetailsHolder& h = list_.Item(i);
       const TStrAndClusterDetailsRec& r = h.data;
       if (as_tree_) {
         if (!r.keep_from_root && r.Occurrences() + static_cast<int32_t>(r.filhos.size()) > 0)
-          Add(h, 0);
+          Add(h, i, 0);
       } else if (r.Occurrences() > 0) {
-        Add(h, 0);
+        Add(h, i, 0);
       }
     }
-    return std::move(rows_);
   }
 
  private:
-  void Add(const TStrAndClusterDetailsHolder& h, int depth) {
+  void Add(const TStrAndClusterDetailsHolder& h, int32_t index, int depth) {
     if (as_tree_ && level_ > 0 && depth >= level_) return;
     const TStrAndClusterDetailsRec& r = h.data;
-    TDetailsRow row;
-    row.level = depth;
-    row.skein = BlanksAsDashes(r.cluster);
-    row.details = BlanksAsDashes(r.links_str);
-    row.index = index_of_.at(&h);
-    row.occurrences = r.Occurrences();
+    row_.level = depth;
+    row_.skein.assign(r.cluster);
+    std::replace(row_.skein.begin(), row_.skein.end(), ' ', '-');
+    row_.details.assign(r.links_str);
+    std::replace(row_.details.begin(), row_.details.end(), ' ', '-');
+    row_.index = index;
+    row_.occurrences = r.Occurrences();
+    row_.freq.clear();
+    char digits[24];
     if (as_tree_) {
       int64_t extensions = 0;
       for (const TStrAndClusterDetailsHolder* c : r.filhos) extensions += c->data.Occurrences();
-      if (extensions > 0) row.freq = "(+" + std::to_string(extensions) + ")";
+      if (extensions > 0) {
+        row_.freq += "(+";
+        row_.freq.append(digits, std::to_chars(digits, digits + sizeof digits, extensions).ptr);
+        row_.freq += ')';
+      }
     }
-    if (row.occurrences > 0) row.freq += " " + std::to_string(row.occurrences);
-    rows_.push_back(std::move(row));
+    if (row_.occurrences > 0) {
+      row_.freq += ' ';
+      row_.freq.append(digits, std::to_chars(digits, digits + sizeof digits, row_.occurrences).ptr);
+    }
+    sink_(row_);
     if (as_tree_)
-      for (const TStrAndClusterDetailsHolder* c : r.filhos) Add(*c, depth + 1);
+      for (const TStrAndClusterDetailsHolder* c : r.filhos) Add(*c, index_of_.at(c), depth + 1);
   }
 
   const TStrAndClusterDetailsList& list_;
   bool as_tree_;
   int level_;
+  const std::function<void(const TDetailsRow&)>& sink_;
   std::unordered_map<const TStrAndClusterDetailsHolder*, int32_t> index_of_;
-  std::vector<TDetailsRow> rows_;
+  TDetailsRow row_;
 };
 
 }  // namespace
 
 std::vector<TDetailsRow> DetailsRows(const TStrAndClusterDetailsList& list, bool as_tree,
                                      int level) {
-  return TRowMaker(list, as_tree, level).Rows();
+  std::vector<TDetailsRow> rows;
+  ForEachDetailsRow(list, as_tree, level, [&](const TDetailsRow& r) { rows.push_back(r); });
+  return rows;
+}
+
+void ForEachDetailsRow(const TStrAndClusterDetailsList& list, bool as_tree, int level,
+                       const std::function<void(const TDetailsRow&)>& sink) {
+  TRowMaker(list, as_tree, level, sink).Rows();
 }
 
 }  // namespace skein

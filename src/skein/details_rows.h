@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,10 @@ struct TDetailsRow {
 // The flat view ignores it.
 std::vector<TDetailsRow> DetailsRows(const TStrAndClusterDetailsList& list, bool as_tree,
                                      int level);
+
+// The same rows handed one by one to `sink`, in the same order, without
+// keeping them (the row is reused for the next call).
+void ForEachDetailsRow(const TStrAndClusterDetailsList& list, bool as_tree, int level,
+                       const std::function<void(const TDetailsRow&)>& sink);
 
 }  // namespace skein

@@ -1,0 +1,189 @@
+// The detail lists of a built corpus against a plain computation written
+// here: the variants and joint frequencies against the skein records read
+// one by one, and the tree organisation against the double walk over all
+// entries (every parent against every entry) with the runtime's
+// coefficients.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <tuple>
+
+#include "holder_fixture.h"
+#include "runtime/statistics.h"
+#include "skein/cluster_details.h"
+#include "skein/main_words.h"
+
+using namespace skein;
+using namespace skein::test;
+
+namespace {
+
+struct PlainEntry {
+  std::string cluster;
+  std::vector<uint32_t> words;
+  bool keep_from_root = false;
+  std::vector<size_t> filhos;
+};
+
+// The tree organisation of a flat list, step by step as described: pattern
+// counts, the frequency order (ties in key order), patterns equal to a
+// variant dropped, then the children by overlap and Dice coefficients.
+std::vector<PlainEntry> PlainTree(std::vector<PlainEntry> e, const T_WholeSkeinHolder& h) {
+  const uint32_t none = 0xFFFFFFFFu;
+  std::map<std::tuple<uint32_t, uint32_t, uint32_t>, int> counts;
+  for (const auto& v : e) {
+    const size_t L = v.words.size();
+    for (size_t s = 0; s + 3 <= L; ++s) {
+      auto key = std::make_tuple(v.words[s], v.words[s + 1], s + 3 < L ? v.words[s + 2] : none);
+      auto [it, added] = counts.try_emplace(key, 0);
+      if (!added) ++it->second;
+    }
+  }
+  std::vector<std::pair<int, std::tuple<uint32_t, uint32_t, uint32_t>>> patterns;
+  for (const auto& [k, c] : counts)
+    if (c >= 5) patterns.emplace_back(c, k);
+  std::stable_sort(patterns.begin(), patterns.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  const size_t n_variants = e.size();
+  for (auto& [c, k] : patterns) {
+    auto [a, b, third] = k;
+    for (size_t i = 0; i < n_variants; ++i) {
+      const auto& w = e[i].words;
+      if ((third != none && w == std::vector<uint32_t>{a, b, third}) ||
+          w == std::vector<uint32_t>{a, b})
+        c = 0;
+    }
+    if (c <= 0) continue;
+    PlainEntry p;
+    p.cluster = h.WordFromWordnumber(a) + " " + h.WordFromWordnumber(b);
+    p.words = {a, b};
+    if (third != none) {
+      p.cluster += " " + h.WordFromWordnumber(third);
+      p.words.push_back(third);
+    }
+    e.push_back(p);
+  }
+  const size_t n = e.size();
+  for (size_t level = 2; level <= 4; ++level) {
+    std::vector<bool> assigned(n, false);
+    for (size_t p = n; p-- > 0;) {
+      if (level != 4 && e[p].words.size() != level) continue;
+      std::vector<std::pair<size_t, double>> candidates;
+      for (size_t x = n; x-- > 0;) {
+        if (e[x].words.size() <= e[p].words.size() || assigned[x]) continue;
+        double v = Overlap_Coefficient(e[p].words, e[x].words);
+        if (v >= 1.0) {
+          e[x].keep_from_root = true;
+          assigned[x] = true;
+          candidates.emplace_back(x, v);
+        } else if (v >= 0.75) {
+          candidates.emplace_back(x, v);
+        } else {
+          v = Dice_Coefficient(e[p].words, e[x].words);
+          if (v >= 0.75) candidates.emplace_back(x, v);
+        }
+      }
+      std::stable_sort(candidates.begin(), candidates.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+      for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        auto& f = e[p].filhos;
+        if (std::find(f.begin(), f.end(), it->first) != f.end()) continue;
+        e[it->first].keep_from_root = true;
+        assigned[it->first] = true;
+        f.push_back(it->first);
+      }
+    }
+  }
+  return e;
+}
+
+std::vector<PlainEntry> Entries(const TStrAndClusterDetailsList& list) {
+  std::vector<PlainEntry> out;
+  std::map<const TStrAndClusterDetailsHolder*, size_t> index;
+  for (int32_t i = 0; i < list.Count(); ++i) index[&list.Item(i)] = static_cast<size_t>(i);
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const TStrAndClusterDetailsRec& r = list.Item(i).data;
+    PlainEntry p;
+    p.cluster = r.cluster;
+    p.keep_from_root = r.keep_from_root;
+    // Read back from the variant's first occurrence in the files.
+    if (r.Occurrences() > 0)
+      for (const TClusterData& d : r.data_list->GetClusterInfo(0)) p.words.push_back(d.wordnumber);
+    for (const auto* c : r.filhos) p.filhos.push_back(index.at(c));
+    out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
+  IsolatedSettings iso;
+  const std::string base = iso.dir() / "c";
+  // A few frequent words among rarer ones, so that variants repeat, share
+  // patterns and overlap at every length.
+  std::mt19937 rng(5);
+  std::string text;
+  for (int t = 0; t < 4; ++t) {
+    for (int i = 0; i < 700; ++i) {
+      const int w = static_cast<int>(rng() % 40);
+      text += "w" + std::to_string(w < 24 ? w % 6 : w);
+      text += rng() % 10 == 0 ? ". " : " ";
+    }
+    text += "/ ";
+  }
+  WriteTinyIndex(base, Tokens(text));
+  SetRelations(4, 2, true);
+  auto h = MakeHolder(base + ".tokens");
+  ASSERT_TRUE(h->IndexHandler->LoadedTheFiles());
+  ASSERT_TRUE(h->StartBuildingIndexPairs(true, true));
+  ASSERT_TRUE(h->BuildTheTriads());
+  ASSERT_TRUE(h->ConstructReferences());
+  ASSERT_TRUE(h->BuildMainWords());
+  const int32_t n_main = h->MainWords->Count();
+  ASSERT_GT(n_main, 10);
+
+  size_t trees_with_patterns = 0;
+  for (int32_t m : {0, 1, n_main / 2, n_main - 1}) {
+    TExtraSkeinBaseWordRec main;
+    h->MainWords->GetOne(m, main);
+    SCOPED_TRACE("main word " + main.SkeinBaseWordRec.str);
+
+    std::vector<int32_t> items{m};
+    ASSERT_TRUE(h->BuildDetailedClusterlist(items, false));
+    const TStrAndClusterDetailsList& flat = *h->DetailedClusterList;
+    // Each occurrence read on its own: its words make the variant's text,
+    // and every word of every record counts once towards its joint
+    // frequency.
+    std::map<uint32_t, int32_t> joint;
+    int32_t occurrences = 0;
+    for (int32_t i = 0; i < flat.Count(); ++i) {
+      auto& list = *flat.Item(i).data.data_list;
+      for (int32_t k = 0; k < list.Count(); ++k, ++occurrences) {
+        std::string words;
+        for (const TClusterData& d : list.GetClusterInfo(k)) {
+          ++joint[d.wordnumber];
+          words += (words.empty() ? "" : " ") + h->WordFromWordnumber(d.wordnumber);
+        }
+        EXPECT_EQ(words, flat.Item(i).data.cluster);
+      }
+    }
+    EXPECT_EQ(occurrences, main.SkeinBaseWordRec.WordnumAndFreq.freq);
+    for (const auto& [w, c] : joint) EXPECT_EQ(flat.JointFrequencyOf(w), c) << w;
+    const std::vector<PlainEntry> expected = PlainTree(Entries(flat), *h);
+
+    ASSERT_TRUE(h->BuildDetailedClusterlist(items, true));
+    const std::vector<PlainEntry> got = Entries(*h->DetailedClusterList);
+    ASSERT_EQ(got.size(), expected.size());
+    if (got.size() > static_cast<size_t>(flat.Count())) ++trees_with_patterns;
+    for (size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE("entry " + std::to_string(i) + " " + expected[i].cluster);
+      EXPECT_EQ(got[i].cluster, expected[i].cluster);
+      EXPECT_EQ(got[i].keep_from_root, expected[i].keep_from_root);
+      EXPECT_EQ(got[i].filhos, expected[i].filhos);
+    }
+  }
+  EXPECT_GT(trees_with_patterns, 0u);
+}
