@@ -79,7 +79,8 @@ std::vector<Skein> ReadSkeins(const std::string& bp, bool* end_mark = nullptr) {
   }
   if (end_mark) {
     std::string tail(static_cast<size_t>(kEndMarkSize), '\0');
-    *end_mark = f.Remaining() == kEndMarkSize && f.Read(tail.data(), kEndMarkSize) == kEndMarkSize &&
+    *end_mark = f.Remaining() == kEndMarkSize &&
+                f.Read(tail.data(), kEndMarkSize) == kEndMarkSize &&
                 tail == std::string(static_cast<size_t>(kEndMarkSize), '\xFF');
   }
   return out;
@@ -122,13 +123,14 @@ TEST_F(Triads, RunsAreCutWithinTheSpanOfTheirFirstPosition) {
       {"10, 14, 16: 16 - 10 exceeds the span",
        {{W("aa"), W("bb"), {10, 16}}, {W("aa"), W("cc"), {14}}},
        {{W("aa"), 10, {int32_t(W("bb")), int32_t(W("cc"))}, 0}}},
-      {"a single partner gives nothing",
-       {{W("aa"), W("bb"), {1, 2, 3, 4}}},
-       {}},
+      {"a single partner gives nothing", {{W("aa"), W("bb"), {1, 2, 3, 4}}}, {}},
       {"a run of one partner gives one paired word; the last group counts",
-       {{W("aa"), W("bb"), {50}}, {W("aa"), W("cc"), {5, 7, 70}},
-        {W("dd"), W("ee"), {3, 30}}, {W("dd"), W("ff"), {31}}},
-       {{W("aa"), 5, {int32_t(W("cc"))}, 0}, {W("dd"), 30, {int32_t(W("ee")), int32_t(W("ff"))}, 0}}},
+       {{W("aa"), W("bb"), {50}},
+        {W("aa"), W("cc"), {5, 7, 70}},
+        {W("dd"), W("ee"), {3, 30}},
+        {W("dd"), W("ff"), {31}}},
+       {{W("aa"), 5, {int32_t(W("cc"))}, 0},
+        {W("dd"), 30, {int32_t(W("ee")), int32_t(W("ff"))}, 0}}},
   };
   for (const auto& c : cases) {
     WritePairSet(bp(), c.pairs);
@@ -149,8 +151,10 @@ TEST_F(Triads, RunsAreCutWithinTheSpanOfTheirFirstPosition) {
 
 TEST_F(Triads, ReferencesChainEveryRecordOfEveryWord) {
   // A: (A, [B, C]) at 10 and (A, [C]) at 30; B: (B, [D]) at 50.
-  WritePairSet(bp(), {{W("aa"), W("bb"), {10}}, {W("aa"), W("cc"), {12, 30, 32}},
-                      {W("bb"), W("dd"), {50, 51}}, {W("bb"), W("ee"), {99}},
+  WritePairSet(bp(), {{W("aa"), W("bb"), {10}},
+                      {W("aa"), W("cc"), {12, 30, 32}},
+                      {W("bb"), W("dd"), {50, 51}},
+                      {W("bb"), W("ee"), {99}},
                       {W("ff"), W("aa"), {7}}});
   auto h = Holder(5);
   ASSERT_TRUE(h->BuildTheTriads());
@@ -335,8 +339,10 @@ TEST(SkeinStep, RecordsAndReferencesMatchABruteForceOnACorpus) {
   std::mt19937 rng(11);
   const char* words[] = {"sun", "moon", "star", "sky", "night", "day", "light", "dark", "cloud"};
   std::string text;
+  // Long enough that the frequent words gather thousands of partner
+  // positions (the long-list sort).
   for (int t = 0; t < 3; ++t) {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1200; ++i) {
       text += words[rng() % 9];
       text += (rng() % 15 == 0) ? ". " : " ";
     }
@@ -401,7 +407,8 @@ TEST(SkeinStep, ReferencesFileMatchesThePlainAlgorithmByteForByte) {
   std::mt19937 rng(5);
   const char* words[] = {"sun", "moon", "star", "sky", "night", "day", "light", "dark"};
   std::string text;
-  for (int i = 0; i < 1500; ++i) text += std::string(words[rng() % 8]) + ((rng() % 12) ? " " : ". ");
+  for (int i = 0; i < 1500; ++i)
+    text += std::string(words[rng() % 8]) + ((rng() % 12) ? " " : ". ");
   WriteTinyIndex(base, Tokens(text));
   SetRelations(3, 2, true, 1);
   auto h = MakeHolder(base + ".tokens");
@@ -424,7 +431,8 @@ TEST(SkeinStep, ReferencesFileMatchesThePlainAlgorithmByteForByte) {
   int64_t multis = store.indexfile->ReadARec().filepos;
   for (uint32_t p : partners) t.push_back({p, 0, NONE});
   std::sort(t.begin(), t.end(), [](auto& a, auto& b) { return a.word < b.word; });
-  t.erase(std::unique(t.begin(), t.end(), [](auto& a, auto& b) { return a.word == b.word; }), t.end());
+  t.erase(std::unique(t.begin(), t.end(), [](auto& a, auto& b) { return a.word == b.word; }),
+          t.end());
   TMemoryStream sk;
   std::vector<uint8_t> zeros(288, 0);
   sk.WriteBuffer(zeros.data(), 288);
@@ -434,7 +442,8 @@ TEST(SkeinStep, ReferencesFileMatchesThePlainAlgorithmByteForByte) {
   sk.SetSize(256 + 16 * static_cast<int64_t>(t.size()));
   std::vector<int64_t> last(t.size(), NONE);
   auto link = [&](uint32_t w, int64_t details_at) {
-    size_t e = static_cast<size_t>(std::find_if(t.begin(), t.end(), [&](auto& x) { return x.word == w; }) - t.begin());
+    size_t e = static_cast<size_t>(
+        std::find_if(t.begin(), t.end(), [&](auto& x) { return x.word == w; }) - t.begin());
     int64_t size = sk.Size();
     ++t[e].freq;
     if (t[e].start == NONE) {
@@ -460,7 +469,8 @@ TEST(SkeinStep, ReferencesFileMatchesThePlainAlgorithmByteForByte) {
     for (int32_t q : r.data.PairedWords.Values()) link(static_cast<uint32_t>(q), at);
   }
   std::stable_sort(t.begin(), t.end(), [&](auto& a, auto& b) {
-    return LCIDStringComparison(h->WordFromWordnumber(a.word), h->WordFromWordnumber(b.word), 2057) < 0;
+    return LCIDStringComparison(h->WordFromWordnumber(a.word), h->WordFromWordnumber(b.word),
+                                2057) < 0;
   });
   sk.Seek(256);
   for (auto& s : t) sk.WriteValue(s);

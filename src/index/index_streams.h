@@ -77,6 +77,36 @@ class TTokenFileStream : public TIndexFileStream {
     return ReadSeveralTextOrderRecs(index, how_many, buf) ? buf : nullptr;
   }
 
+  // Asks the processor to fetch records [index - before, index + after] of
+  // the mapped file ahead of a window read (nothing when not mapped).
+  void Prefetch(int32_t index, int32_t before, int32_t after) const {
+    if (!map_ || index < 0) return;
+    int64_t from = kHeaderSize + kTokenRecSize * (static_cast<int64_t>(index) - before);
+    int64_t to = kHeaderSize + kTokenRecSize * (static_cast<int64_t>(index) + after + 1);
+    if (from < 0) from = 0;
+    if (to > map_len_) to = map_len_;
+    for (int64_t off = from & ~int64_t{63}; off < to; off += 64) PrefetchLine(map_ + off);
+  }
+
+  // The chain link of record `index` of the mapped file, or -1 (not mapped,
+  // or outside the file).
+  int32_t NextKnownToken(int32_t index) const {
+    if (!map_ || index < 0) return -1;
+    int64_t off = kHeaderSize + kTokenRecSize * static_cast<int64_t>(index);
+    if (off + kTokenRecSize > map_len_) return -1;
+    return reinterpret_cast<const TTokensFileRec*>(map_ + off)->next_known_token;
+  }
+
+  // GCC drops a __builtin_prefetch whose result it sees no use for, so on
+  // x86-64 the instruction is given directly.
+  static void PrefetchLine(const uint8_t* p) {
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p);
+#endif
+  }
+
   // Maps the file for fast window reads (read-only files only).
   void MapFile();
 

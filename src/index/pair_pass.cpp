@@ -1,6 +1,7 @@
 #include "index/pair_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "runtime/log.h"
@@ -14,6 +15,7 @@ namespace skein {
 
 void TPairTree::Reset(uint32_t n_word_numbers, int32_t span, bool store_all_positions) {
   slot_.assign(n_word_numbers, -1);
+  marks_.assign((n_word_numbers + 63) / 64, 0);
   stride_ = static_cast<size_t>(span) + 1;
   store_all_positions_ = store_all_positions;
   touched_.clear();
@@ -53,11 +55,24 @@ void TPairTree::Report(void* sender, const TOnClusterOfTokensHandler& callback) 
     grouped_.resize(hits_.size());
     std::vector<int32_t>& fill = order_;
     fill.assign(starts_.begin(), starts_.end() - 1);
-    for (const THit& h : hits_) grouped_[static_cast<size_t>(fill[static_cast<size_t>(h.slot)]++)] = h.pos;
+    for (const THit& h : hits_)
+      grouped_[static_cast<size_t>(fill[static_cast<size_t>(h.slot)]++)] = h.pos;
   }
   std::vector<uint32_t>& words = sorted_words_;
-  words.assign(touched_.begin(), touched_.end());
-  std::sort(words.begin(), words.end());
+  if (n * 64 < slot_.size()) {
+    words.assign(touched_.begin(), touched_.end());
+    std::sort(words.begin(), words.end());
+  } else {
+    // Many partners: a pass over one bit per word number is cheaper than
+    // sorting them.
+    words.clear();
+    for (uint32_t w : touched_) marks_[w >> 6] |= uint64_t{1} << (w & 63);
+    for (size_t i = 0; i < marks_.size(); ++i) {
+      for (uint64_t b = marks_[i]; b != 0; b &= b - 1)
+        words.push_back(static_cast<uint32_t>(i * 64 + static_cast<size_t>(std::countr_zero(b))));
+      marks_[i] = 0;
+    }
+  }
   rec_.joint_freqs.assign(stride_, 0);
   rec_.gaps.assign(stride_, 0);
   for (uint32_t w : words) {
@@ -188,6 +203,7 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
     pairs.Begin(node_word, node.freq, min_freq);
 
     int32_t pos = node.first_token_place;
+    tokens.Prefetch(tokens.NextKnownToken(pos), both_sides ? span + 1 : 0, span);
     for (int32_t i = 0; i < node.freq && pos >= 0 && pos < n_tokens && !StopRequested(); ++i) {
       if (node.freq > 300 && i % 256 == 0) {
         int32_t p = static_cast<int32_t>(static_cast<int64_t>(i) * 100 / node.freq);
@@ -220,6 +236,10 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
       const TTokensFileRec* win = tokens.Window(pos, span + 1, right_buf);
       if (!win) break;
       int32_t next = win[0].next_known_token;
+      // The chain jumps anywhere in the corpus: fetch the windows of the
+      // occurrence after the next one (the next one's were fetched here
+      // the last time round) while this one is counted.
+      tokens.Prefetch(tokens.NextKnownToken(next), both_sides ? span + 1 : 0, span);
       for (int32_t d = 1; d <= span; ++d) {
         if (BoundaryStops(win[d - 1].Markers(), stop_at)) break;
         if (pos + d >= n_tokens) break;  // the trailer is never counted

@@ -31,7 +31,8 @@ class TPairTree {
   // One co-occurrence of partner w at distance d in text t, token q.
   void Count(uint32_t w, int32_t d, int32_t t, int32_t q) {
     int32_t s = slot_[w];
-    if (s < 0) s = NewSlot(w, t);
+    if (s < 0)
+      s = NewSlot(w, t);
     else if (file_number_[s] != t) {
       ++n_files_[s];
       file_number_[s] = t;
@@ -54,16 +55,17 @@ class TPairTree {
     int32_t slot;
     int32_t pos;
   };
-  std::vector<int32_t> slot_;         // by word number: partner slot or -1
-  std::vector<uint32_t> touched_;     // word number of each slot
-  std::vector<int32_t> file_number_;  // by slot
-  std::vector<int32_t> n_files_;      // by slot
-  std::vector<int32_t> joint_;        // by slot × (S + 1)
-  std::vector<THit> hits_;            // positions in the order found
-  std::vector<int32_t> order_;        // scratch: slots by word number
-  std::vector<int32_t> starts_;       // scratch: first hit of each slot
-  std::vector<int32_t> grouped_;      // scratch: positions grouped by slot
-  std::vector<uint32_t> sorted_words_; // scratch: the partners by word number
+  std::vector<int32_t> slot_;           // by word number: partner slot or -1
+  std::vector<uint32_t> touched_;       // word number of each slot
+  std::vector<int32_t> file_number_;    // by slot
+  std::vector<int32_t> n_files_;        // by slot
+  std::vector<int32_t> joint_;          // by slot × (S + 1)
+  std::vector<THit> hits_;              // positions in the order found
+  std::vector<int32_t> order_;          // scratch: slots by word number
+  std::vector<int32_t> starts_;         // scratch: first hit of each slot
+  std::vector<int32_t> grouped_;        // scratch: positions grouped by slot
+  std::vector<uint32_t> sorted_words_;  // scratch: the partners by word number
+  std::vector<uint64_t> marks_;         // scratch: one bit per word number
   size_t stride_ = 6;
   bool store_all_positions_ = false;
   TPairRec rec_;
@@ -74,10 +76,16 @@ class TPairTree {
 inline bool BoundaryStops(uint32_t f, uint8_t stop_at) {
   if (f & 8) return true;
   switch (stop_at) {
-    case 1: return (f & 1) != 0;
-    case 2: return (f & 2) != 0;
-    case 3: case 4: case 5: return (f & 4) != 0;
-    default: return false;
+    case 1:
+      return (f & 1) != 0;
+    case 2:
+      return (f & 2) != 0;
+    case 3:
+    case 4:
+    case 5:
+      return (f & 4) != 0;
+    default:
+      return false;
   }
 }
 

@@ -28,6 +28,10 @@ bool T_WholeSkeinHolder::StartBuildingIndexPairs(bool /*omit_numbers*/,
     h.IndexSettings.set_relations(rel);
     h.TokenIndexTree.MI_store_all_positions = true;
     min_texts_ = rel.min_texts();
+    partner_freqs_.assign(static_cast<size_t>(h.TypeIndexTree.Capacity()), -1);
+    for (size_t w = 0; w < partner_freqs_.size(); ++w)
+      if (const TIndexTypeRec* r = h.PointerFromWordType(static_cast<uint32_t>(w)))
+        partner_freqs_[w] = r->freq;
 
     h.ComputeMIAssociation([this](void* sender, uint32_t base, int32_t freq, TPairRec& info) {
       MIPairAddToSavedStore(sender, base, freq, info);
@@ -52,24 +56,37 @@ bool T_WholeSkeinHolder::StartBuildingIndexPairs(bool /*omit_numbers*/,
     store.indexSKfile->Flush();
   } catch (...) {
     base_pairs_index.reset();
+    partner_freqs_.clear();
     throw;
   }
+  partner_freqs_.clear();
+  partner_freqs_.shrink_to_fit();
   bool result = base_pairs_index->entries > 0;
   base_pairs_index.reset();
   return result;
 }
 
-void T_WholeSkeinHolder::MIPairAddToSavedStore(void*, uint32_t base_word_number,
-                                               int32_t base_freq, TPairRec& word_info) {
+void T_WholeSkeinHolder::MIPairAddToSavedStore(void*, uint32_t base_word_number, int32_t base_freq,
+                                               TPairRec& word_info) {
   MyYieldProcess();
-  const TIndexTypeRec* partner = IndexHandler->PointerFromWordType(word_info.word_type_number);
-  if (!partner) return;
+  // The partner's type record (its number and frequency): from the table
+  // of the running build, or looked up.
+  const uint32_t w = word_info.word_type_number;
+  int32_t partner_freq;
+  if (w < partner_freqs_.size()) {
+    partner_freq = partner_freqs_[w];
+    if (partner_freq < 0) return;
+  } else {
+    const TIndexTypeRec* partner = IndexHandler->PointerFromWordType(w);
+    if (!partner) return;
+    partner_freq = partner->freq;
+  }
   if (word_info.n_files < min_texts_) return;
   TBasePairsIndex& store = *base_pairs_index;
   ++store.entries;
   TPairIndexEntryDisk entry;
   entry.base = base_word_number;
-  entry.partner = partner->word_type_num;
+  entry.partner = w;
   entry.filepos = store.Position();
   store.indexfile->WriteBuffer(&entry, sizeof entry);
   // The record and its positions go out in one write.
@@ -78,9 +95,9 @@ void T_WholeSkeinHolder::MIPairAddToSavedStore(void*, uint32_t base_word_number,
   if (!std::is_sorted(wheres.begin(), wheres.end())) std::sort(wheres.begin(), wheres.end());
   TPairRecordHead head;
   head.base_word = base_word_number;
-  head.partner = partner->word_type_num;
+  head.partner = w;
   head.base_freq = base_freq;
-  head.partner_freq = partner->freq;
+  head.partner_freq = partner_freq;
   head.joint_freq = word_info.joint_freq_over_span;
   head.n_texts = word_info.n_files;
   const int32_t n = static_cast<int32_t>(wheres.size());

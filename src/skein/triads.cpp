@@ -15,12 +15,24 @@ namespace skein {
 
 namespace {
 
-[[noreturn]] void Faulty() { throw EInvalidOperation(Msg("MVBaseIndexIsFaulty")); }
+[[noreturn]] void Faulty() {
+  throw EInvalidOperation(Msg("MVBaseIndexIsFaulty"));
+}
+
+// A run of index entries with one base word, partners ascending.
+struct TRun {
+  uint32_t base;
+  size_t first, last;
+};
 
 // Reads the index entries and sentinel 1; cuts ".base_pairs" at the start
-// of the skein records. False when there are no entries.
+// of the skein records. False when there are no entries. `runs` lists the
+// entries by base word, then partner: the pair build writes one run of
+// entries per base word with the partners ascending, so ordering the runs
+// is enough and the entries stay where they are; anything else is sorted
+// whole first (the pairs are distinct, so the order is total).
 bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TPairIndexEntry>& entries,
-                          int64_t& save_multis_pos) {
+                          std::vector<TRun>& runs, int64_t& save_multis_pos) {
   int32_t n = store.ReadNEntries();
   if (n <= 0) return false;
   TBPIndexFileStream& bi = *store.indexfile;
@@ -34,40 +46,28 @@ bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TPairIndexEntry>& 
   }
   if (save_multis_pos < kHeaderSize || save_multis_pos > store.Size()) Faulty();
   store.SetSize(save_multis_pos);
-  // By base word, then partner. The pairs are distinct, so the order is
-  // total and any sort gives it. The pair build writes one run of entries
-  // per base word with the partners ascending, so ordering the runs is
-  // enough; anything else is sorted whole.
-  auto less = [](const TPairIndexEntry& a, const TPairIndexEntry& b) {
-    return a.base != b.base ? a.base < b.base : a.partner < b.partner;
+  auto find_runs = [&] {
+    runs.clear();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i == 0 || entries[i].base != entries[i - 1].base)
+        runs.push_back({entries[i].base, i, i});
+      else if (entries[i].partner > entries[i - 1].partner)
+        runs.back().last = i;
+      else
+        return false;
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const TRun& a, const TRun& b) { return a.base < b.base; });
+    for (size_t r = 1; r < runs.size(); ++r)
+      if (runs[r].base == runs[r - 1].base) return false;
+    return true;
   };
-  struct TRun {
-    uint32_t base;
-    size_t first, last;
-  };
-  std::vector<TRun> runs;
-  bool runs_ok = true;
-  for (size_t i = 0; i < entries.size() && runs_ok; ++i) {
-    if (i == 0 || entries[i].base != entries[i - 1].base)
-      runs.push_back({entries[i].base, i, i});
-    else if (entries[i].partner > entries[i - 1].partner)
-      runs.back().last = i;
-    else
-      runs_ok = false;
-  }
-  if (runs_ok) {
-    std::sort(runs.begin(), runs.end(), [](const TRun& a, const TRun& b) { return a.base < b.base; });
-    for (size_t r = 1; r < runs.size() && runs_ok; ++r) runs_ok = runs[r].base != runs[r - 1].base;
-  }
-  if (runs_ok) {
-    std::vector<TPairIndexEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const TRun& r : runs)
-      sorted.insert(sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(r.first),
-                    entries.begin() + static_cast<std::ptrdiff_t>(r.last) + 1);
-    entries.swap(sorted);
-  } else {
-    std::sort(entries.begin(), entries.end(), less);
+  if (!find_runs()) {
+    std::sort(entries.begin(), entries.end(),
+              [](const TPairIndexEntry& a, const TPairIndexEntry& b) {
+                return a.base != b.base ? a.base < b.base : a.partner < b.partner;
+              });
+    find_runs();
   }
   return true;
 }
@@ -77,8 +77,13 @@ class TTriadBuilder {
   // The pair records (the file up to the skein records, which are only
   // appended behind them) are read through a map of that part.
   TTriadBuilder(T_WholeSkeinHolder& holder, TBasePairsIndex& store,
-                const std::vector<TPairIndexEntry>& entries, int64_t pairs_end)
-      : h_(holder), store_(store), entries_(entries), pairs_(store.FileName(), pairs_end) {
+                const std::vector<TPairIndexEntry>& entries, const std::vector<TRun>& runs,
+                int64_t pairs_end)
+      : h_(holder),
+        store_(store),
+        entries_(entries),
+        runs_(runs),
+        pairs_(store.FileName(), pairs_end) {
     span_ = holder.IndexHandler->IndexSettings.relations().span();
   }
 
@@ -86,22 +91,18 @@ class TTriadBuilder {
   // base word's skeins. Every pair record is checked for its signature and
   // its base word as it is read.
   void GroupPairsByBaseWord() {
-    const int32_t count = static_cast<int32_t>(entries_.size());
-    int32_t a = 0;
-    while (a < count && !StopRequested()) {
-      int32_t b = a;
-      while (b + 1 < count && entries_[static_cast<size_t>(b + 1)].base ==
-                                  entries_[static_cast<size_t>(a)].base)
-        ++b;
+    for (size_t r = 0; r < runs_.size() && !StopRequested(); ++r) {
+      const int32_t a = static_cast<int32_t>(runs_[r].first);
+      const int32_t b = static_cast<int32_t>(runs_[r].last);
       if (b > a) {
         BuildBaseWordSkeins(a, b);
       } else {
         MyYieldProcess();
         ReadPairHead(a);
       }
-      a = b + 1;
+      done_ += b - a + 1;
     }
-    if (!StopRequested() && count > 0) {
+    if (!StopRequested() && !entries_.empty()) {
       uint8_t mark[kEndMarkSize];
       std::memset(mark, 0xFF, sizeof mark);
       store_.SeekEnd();
@@ -135,7 +136,7 @@ class TTriadBuilder {
     const int64_t n_entries = static_cast<int64_t>(entries_.size());
     uint32_t base = 0;
     for (int32_t i = a; i <= b && !StopRequested(); ++i) {
-      progress.OverallPercent(static_cast<int32_t>(i * 100 / n_entries));
+      progress.OverallPercent(static_cast<int32_t>((done_ + i - a) * 100 / n_entries));
       MyYieldProcess();
       TPairRecordHead head = ReadPairHead(i);
       auto [bytes, count] = Positions(i);
@@ -143,7 +144,7 @@ class TTriadBuilder {
         base = head.base_word;
         progress.ProgressShortMessage(h_.WordFromWordnumber(base));
       }
-      if (count > 31 && b > 0) progress.ThisPercent(i * 100 / b);
+      if (count > 31) progress.ThisPercent((i - a) * 100 / (b - a + 1));
       for (int32_t m = 0; m < count; ++m) {
         int32_t p;
         std::memcpy(&p, bytes + 4 * static_cast<size_t>(m), 4);
@@ -152,9 +153,7 @@ class TTriadBuilder {
     }
     // By position. A position is one token, so entries with equal positions
     // name the same partner and are identical: any sort gives one order.
-    std::sort(list_.begin(), list_.end(), [](const TPlace& x, const TPlace& y) {
-      return x.place != y.place ? x.place < y.place : x.partner < y.partner;
-    });
+    SortByPlace();
     out_.SetSize(0);
     out_.Seek(0);
     const size_t n = list_.size();
@@ -186,7 +185,8 @@ class TTriadBuilder {
     paired.clear();
     for (size_t m = k; m <= j && !StopRequested(); ++m) {
       int32_t q = static_cast<int32_t>(list_[m].partner);
-      if (static_cast<uint32_t>(q) != w && std::find(paired.begin(), paired.end(), q) == paired.end())
+      if (static_cast<uint32_t>(q) != w &&
+          std::find(paired.begin(), paired.end(), q) == paired.end())
         paired.push_back(q);
     }
     if (!paired.empty()) {
@@ -200,11 +200,53 @@ class TTriadBuilder {
     uint32_t partner;
   };
 
+  // Sorts list_ by place (then partner). A long list is sorted by the digits
+  // of its places above the smallest one, 11 bits a pass, least significant
+  // first (each pass keeps the order of the last, so equal places keep
+  // theirs, and equal places are equal entries).
+  void SortByPlace() {
+    const size_t n = list_.size();
+    if (n < 2048) {
+      std::sort(list_.begin(), list_.end(), [](const TPlace& x, const TPlace& y) {
+        return x.place != y.place ? x.place < y.place : x.partner < y.partner;
+      });
+      return;
+    }
+    int64_t lo = list_[0].place, hi = lo;
+    for (const TPlace& e : list_) {
+      lo = std::min<int64_t>(lo, e.place);
+      hi = std::max<int64_t>(hi, e.place);
+    }
+    const uint64_t range = static_cast<uint64_t>(hi - lo);
+    scratch_.resize(n);
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t{1} << kBits;
+    for (int shift = 0; shift == 0 || (range >> shift) != 0; shift += kBits) {
+      size_t counts[kBuckets + 1] = {};
+      auto digit = [&](const TPlace& e) {
+        return static_cast<size_t>((static_cast<uint64_t>(e.place - lo) >> shift) & (kBuckets - 1));
+      };
+      for (const TPlace& e : list_) ++counts[digit(e) + 1];
+      for (size_t b = 1; b <= kBuckets; ++b) counts[b] += counts[b - 1];
+      for (const TPlace& e : list_) scratch_[counts[digit(e)]++] = e;
+      list_.swap(scratch_);
+    }
+    // Equal places in partner order, as the comparison sort gives them.
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = i;
+           j > 0 && list_[j].place == list_[j - 1].place && list_[j].partner < list_[j - 1].partner;
+           --j)
+        std::swap(list_[j], list_[j - 1]);
+  }
+
   T_WholeSkeinHolder& h_;
   TBasePairsIndex& store_;
   const std::vector<TPairIndexEntry>& entries_;
+  const std::vector<TRun>& runs_;
+  int64_t done_ = 0;  // entries of the runs finished
   int32_t span_ = 5;
   std::vector<TPlace> list_;
+  std::vector<TPlace> scratch_;
   TPlaceAndLongintList record_;
   TMemoryStream out_;
   TMappedFile pairs_;
@@ -218,10 +260,11 @@ bool T_WholeSkeinHolder::BuildTheTriads() {
   bool result = false;
   try {
     std::vector<TPairIndexEntry> entries;
-    result = LoadPairIndexEntries(*base_pairs_index, entries, saveMultis_pos);
+    std::vector<TRun> runs;
+    result = LoadPairIndexEntries(*base_pairs_index, entries, runs, saveMultis_pos);
     if (result) {
       base_pairs_index->Flush();
-      TTriadBuilder builder(*this, *base_pairs_index, entries, saveMultis_pos);
+      TTriadBuilder builder(*this, *base_pairs_index, entries, runs, saveMultis_pos);
       builder.GroupPairsByBaseWord();
     }
     base_pairs_index->Flush();
