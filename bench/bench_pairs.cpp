@@ -1,7 +1,7 @@
 // Times the pair step (loading the index and building the base pairs) and
 // the skein step on an index, as medians of several runs.
 //
-//   bench_pairs INDEX.tokens [runs] [span] [stop_at] [min_freq]
+//   bench_pairs INDEX.tokens [runs] [span] [stop_at] [min_freq] [both|right]
 //
 // Defaults: 5 runs, span 5, both sides, stop at end of text only (6),
 // maximum percent 100, minimum frequency 1.
@@ -48,7 +48,8 @@ std::unique_ptr<T_WholeSkeinHolder> Holder(const std::string& tokens) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s INDEX.tokens [runs] [span] [stop_at] [min_freq]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s INDEX.tokens [runs] [span] [stop_at] [min_freq] [both|right]\n",
+                 argv[0]);
     return 2;
   }
   std::string tokens = argv[1];
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   int span = argc > 3 ? std::atoi(argv[3]) : 5;
   int stop_at = argc > 4 ? std::atoi(argv[4]) : 6;
   int min_freq = argc > 5 ? std::atoi(argv[5]) : 1;
+  const bool both = argc > 6 ? std::string(argv[6]) != "right" : true;
 
   ResetSettingsToDefaults();
   wordlist_index_settings_rec ix;
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
   TMutual_info_settings32 r = ix.relations();
   r.set_span(span);
   r.set_stop_at(static_cast<uint8_t>(stop_at));
-  r.set_to_left_and_right(true);
+  r.set_to_left_and_right(both);
   r.set_min_freq(min_freq);
   r.set_max_percent(100.0f);
   r.set_min_texts(1);
@@ -106,8 +108,8 @@ int main(int argc, char** argv) {
   }
   std::string bp = ChangeFileExt(tokens, ".base_pairs");
   double pt = Median(pair_t);
-  std::printf("span %d, both sides, stop_at %d, min_freq %d, %d runs\n", span, stop_at, min_freq,
-              runs);
+  std::printf("span %d, %s, stop_at %d, min_freq %d, %d runs\n", span,
+              both ? "both sides" : "right only", stop_at, min_freq, runs);
   std::printf("load index      median %.3f s\n", Median(load_t));
   std::printf("pair step       median %.3f s (load + pass + files)\n", pt);
   std::printf("co-occurrences  %lld (%.1f million per second)\n", static_cast<long long>(cooc),

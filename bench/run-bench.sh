@@ -23,6 +23,11 @@ echo "== pair and skein steps: span 5, both sides, end of text only, min. freque
 echo "== pair and skein steps: span 5, both sides, stop at sentence, min. frequency 3"
 "$B/bench_pairs" "$WORK/brown.tokens" 5 5 2 3
 
+echo "== pair step to the right only (as NLTK counts below): span 5, end of text only, min. frequency 1"
+"$B/bench_pairs" "$WORK/brown.tokens" 5 5 6 1 right | grep -E "right only|pair step|co-occurrences"
+echo "== pair and skein steps again: span 5, both sides, stop at sentence, min. frequency 3"
+"$B/bench_pairs" "$WORK/brown.tokens" 1 5 2 3 >/dev/null
+
 echo "== words and show (skeins of the last run above)"
 TOP=$("$B/skein" words "$WORK/brown.tokens" --limit 1 | sed -n 2p | cut -f1)
 hyperfine -w 1 -r 5 -N \
