@@ -115,12 +115,14 @@ int main(int argc, char** argv) {
   std::printf("co-occurrences  %lld (%.1f million per second)\n", static_cast<long long>(cooc),
               cooc / pt / 1e6);
   std::printf("pairs written   %d\n", pairs);
-  std::printf("skein step      median %.3f s (%d skein records; records %.3f s, references %.3f s)\n",
-              Median(skein_t), records, Median(triad_t), Median(skein_t) - Median(triad_t));
-  std::printf("files           .base_pairs %lld, .base_index %lld, .base_index_sk %lld bytes\n",
-              static_cast<long long>(std::filesystem::file_size(bp)),
-              static_cast<long long>(std::filesystem::file_size(ChangeFileExt(bp, ".base_index"))),
-              static_cast<long long>(std::filesystem::file_size(ChangeFileExt(bp, ".base_index_sk"))));
+  std::printf(
+      "skein step      median %.3f s (%d skein records; records %.3f s, references %.3f s)\n",
+      Median(skein_t), records, Median(triad_t), Median(skein_t) - Median(triad_t));
+  std::printf(
+      "files           .base_pairs %lld, .base_index %lld, .base_index_sk %lld bytes\n",
+      static_cast<long long>(std::filesystem::file_size(bp)),
+      static_cast<long long>(std::filesystem::file_size(ChangeFileExt(bp, ".base_index"))),
+      static_cast<long long>(std::filesystem::file_size(ChangeFileExt(bp, ".base_index_sk"))));
   std::printf("peak RSS        %ld KiB\n", PeakRssKb());
   return 0;
 }

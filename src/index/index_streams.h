@@ -12,6 +12,7 @@
 #include "index/index_records.h"
 #include "runtime/corpus_lists.h"
 #include "runtime/notes_list.h"
+#include "runtime/prefetch.h"
 #include "runtime/signature.h"
 #include "runtime/stream.h"
 
@@ -85,7 +86,7 @@ class TTokenFileStream : public TIndexFileStream {
     int64_t to = kHeaderSize + kTokenRecSize * (static_cast<int64_t>(index) + after + 1);
     if (from < 0) from = 0;
     if (to > map_len_) to = map_len_;
-    for (int64_t off = from & ~int64_t{63}; off < to; off += 64) PrefetchLine(map_ + off);
+    for (int64_t off = from & ~int64_t{63}; off < to; off += 64) skein::PrefetchLine(map_ + off);
   }
 
   // The chain link of record `index` of the mapped file, or -1 (not mapped,
@@ -95,16 +96,6 @@ class TTokenFileStream : public TIndexFileStream {
     int64_t off = kHeaderSize + kTokenRecSize * static_cast<int64_t>(index);
     if (off + kTokenRecSize > map_len_) return -1;
     return reinterpret_cast<const TTokensFileRec*>(map_ + off)->next_known_token;
-  }
-
-  // GCC drops a __builtin_prefetch whose result it sees no use for, so on
-  // x86-64 the instruction is given directly.
-  static void PrefetchLine(const uint8_t* p) {
-#if defined(__x86_64__)
-    asm volatile("prefetcht0 %0" : : "m"(*p));
-#else
-    __builtin_prefetch(p);
-#endif
   }
 
   // Maps the file for fast window reads (read-only files only).

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "runtime/prefetch.h"
+
 namespace skein {
 
 namespace {
@@ -22,7 +24,13 @@ class TRowMaker {
   }
 
   void Rows() {
-    for (int32_t i = 0; i < list_.Count(); ++i) {
+    const int32_t n = list_.Count();
+    for (int32_t i = 0; i < n; ++i) {
+      // The entries and their occurrence lists lie anywhere in memory: ask
+      // for them a few rows ahead.
+      if (i + 16 < n) PrefetchLine(&list_.Item(i + 16));
+      if (i + 8 < n && list_.Item(i + 8).data.data_list)
+        PrefetchLine(list_.Item(i + 8).data.data_list.get());
       const TStrAndClusterDetailsHolder& h = list_.Item(i);
       const TStrAndClusterDetailsRec& r = h.data;
       if (as_tree_) {
@@ -49,6 +57,9 @@ class TRowMaker {
     char digits[24];
     if (as_tree_) {
       int64_t extensions = 0;
+      for (const TStrAndClusterDetailsHolder* c : r.filhos) PrefetchLine(c);
+      for (const TStrAndClusterDetailsHolder* c : r.filhos)
+        if (c->data.data_list) PrefetchLine(c->data.data_list.get());
       for (const TStrAndClusterDetailsHolder* c : r.filhos) extensions += c->data.Occurrences();
       if (extensions > 0) {
         row_.freq += "(+";
