@@ -181,7 +181,12 @@ class TStrAndClusterDetailsList {
   // The entry's word numbers: from first_words, or read from its first
   // occurrence.
   void EntryWords(TStrAndClusterDetailsRec& rec, std::vector<uint32_t>& words);
-  std::vector<int32_t> dense_joint_freqs_;  // by word number, while collecting
+  // The text of word n, from a copy of the texts met so far kept end to
+  // end (the type records lie all over memory); valid until the next call.
+  std::string_view WordText(uint32_t n);
+  std::vector<int32_t> dense_joint_freqs_;       // by word number, while collecting
+  std::string word_texts_;                       // the texts met, end to end
+  std::vector<uint32_t> text_at_, text_length_;  // by word number; at = ~0: not met
   struct TWordTable;
   void AttachChildren(const TWordTable& words);
 };

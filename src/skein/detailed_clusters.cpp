@@ -123,14 +123,28 @@ class TKeyTable {
 
 }  // namespace
 
+std::string_view TStrAndClusterDetailsList::WordText(uint32_t n) {
+  const TIndexHandler* ih = Skeinholder->IndexHandler.get();
+  const std::string* text = nullptr;
+  if (n >= text_at_.size() || (text_at_[n] == ~0u && word_texts_.size() >= (1u << 31))) {
+    text = ih ? ih->WordFromWordType(n) : nullptr;
+    return text ? std::string_view(*text) : std::string_view();
+  }
+  if (text_at_[n] == ~0u) {
+    text = ih ? ih->WordFromWordType(n) : nullptr;
+    text_at_[n] = static_cast<uint32_t>(word_texts_.size());
+    text_length_[n] = text ? static_cast<uint32_t>(text->size()) : 0;
+    if (text) word_texts_ += *text;
+  }
+  return std::string_view(word_texts_).substr(text_at_[n], text_length_[n]);
+}
+
 std::string_view TStrAndClusterDetailsList::NoteWordInSkein(uint32_t n) {
   if (n < dense_joint_freqs_.size())
     ++dense_joint_freqs_[n];
   else
     ++joint_frequency_tree[n];
-  const TIndexHandler* ih = Skeinholder->IndexHandler.get();
-  const std::string* text = ih ? ih->WordFromWordType(n) : nullptr;
-  return text ? std::string_view(*text) : std::string_view();
+  return WordText(n);
 }
 
 void TStrAndClusterDetailsList::GetACluster(const TSkeinView& r, std::string& cluster) {
@@ -161,11 +175,14 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const TMappedFile links(sk.FileName(), sk_size);
 
   const TIndexHandler* ih = holder.IndexHandler.get();
-  auto text_of = [ih](uint32_t w) {
-    const std::string* text = ih ? ih->WordFromWordType(w) : nullptr;
-    return text ? std::string_view(*text) : std::string_view();
-  };
-  dense_joint_freqs_.assign(ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0, 0);
+  auto text_of = [this](uint32_t w) { return WordText(w); };
+  const size_t n_types = ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0;
+  dense_joint_freqs_.assign(n_types, 0);
+  // Only the words met are copied (up to 2 GB of text; any further word is
+  // read from its type record).
+  text_at_.assign(n_types, ~0u);
+  text_length_.assign(n_types, 0);
+  word_texts_.clear();
 
   // Variants are merged by text under the locale: a hash of collation sort
   // keys stands in for the seeded tree keyed by text. Equal sort keys are
@@ -242,6 +259,12 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
       joint_frequency_tree[static_cast<uint32_t>(w)] = dense_joint_freqs_[w];
   dense_joint_freqs_.clear();
   dense_joint_freqs_.shrink_to_fit();
+  text_at_.clear();
+  text_at_.shrink_to_fit();
+  text_length_.clear();
+  text_length_.shrink_to_fit();
+  word_texts_.clear();
+  word_texts_.shrink_to_fit();
 
   // Every variant here has an occurrence. The list is then to be sorted by
   // text and, for equal texts, by occurrences descending; no two variants
