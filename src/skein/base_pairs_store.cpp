@@ -5,8 +5,12 @@
 
 namespace skein {
 
-std::string BaseIndexName(const std::string& n) { return ChangeFileExt(n, ".base_index"); }
-std::string BaseIndexSkName(const std::string& n) { return ChangeFileExt(n, ".base_index_sk"); }
+std::string BaseIndexName(const std::string& n) {
+  return ChangeFileExt(n, ".base_index");
+}
+std::string BaseIndexSkName(const std::string& n) {
+  return ChangeFileExt(n, ".base_index_sk");
+}
 
 bool TPlaceAndLongintList::SaveToStream(TStream& s) const {
   try {
@@ -49,6 +53,13 @@ void TBPIndexFileStream::ReadPairEntries(int32_t n, std::vector<TPairIndexEntry>
   if (n < 0 || static_cast<int64_t>(n) * 12 > Remaining())
     throw EStreamError("more index entries than " + FileName() + " can hold");
   out.reserve(static_cast<size_t>(n));
+  ScanPairEntries(n, [&](const TPairIndexEntry& e) { out.push_back(e); });
+}
+
+void TBPIndexFileStream::ScanPairEntries(int32_t n,
+                                         const std::function<void(const TPairIndexEntry&)>& visit) {
+  if (n < 0 || static_cast<int64_t>(n) * 12 > Remaining())
+    throw EStreamError("more index entries than " + FileName() + " can hold");
   std::vector<uint8_t> buf(1 << 20);
   size_t have = 0, at = 0;
   int64_t pos = Position();
@@ -69,15 +80,16 @@ void TBPIndexFileStream::ReadPairEntries(int32_t n, std::vector<TPairIndexEntry>
     if (!need(4)) throw EStreamError("index entry cut short in " + FileName());
     int32_t k;
     std::memcpy(&k, buf.data() + at, 4);
-    if (k < 2 || k > (1 << 20)) throw EStreamError("index entry with " + std::to_string(k) +
-                                                   " word numbers in " + FileName());
+    if (k < 2 || k > (1 << 20))
+      throw EStreamError("index entry with " + std::to_string(k) + " word numbers in " +
+                         FileName());
     size_t len = 4 + 4 * static_cast<size_t>(k) + 8;
     if (!need(len)) throw EStreamError("index entry cut short in " + FileName());
     TPairIndexEntry e;
     std::memcpy(&e.base, buf.data() + at + 4, 4);
     std::memcpy(&e.partner, buf.data() + at + 8, 4);
     std::memcpy(&e.filepos, buf.data() + at + len - 8, 8);
-    out.push_back(e);
+    visit(e);
     at += len;
   }
   Seek(pos - static_cast<int64_t>(have - at));

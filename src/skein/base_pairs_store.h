@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,8 @@ class TBPIndexFileStream : public TFileStream {
   // first two word numbers of each; raises EStreamError when an entry is cut
   // short or holds fewer than two word numbers.
   void ReadPairEntries(int32_t n, std::vector<TPairIndexEntry>& out);
+  // The same n entries handed one by one to `visit` without keeping them.
+  void ScanPairEntries(int32_t n, const std::function<void(const TPairIndexEntry&)>& visit);
 };
 
 // ".base_index_sk".

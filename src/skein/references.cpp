@@ -104,37 +104,38 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   if (n <= 0) return false;
   TBPIndexFileStream& bi = *store.indexfile;
   bi.Seek(0);
-  std::vector<TPairIndexEntry> entries;
+  // Every base word and every partner once, in ascending word number: the
+  // word numbers of the index are marked in a table, any others (a file
+  // from elsewhere) gathered and sorted. The entries are scanned, not kept.
+  const uint32_t n_types =
+      IndexHandler ? static_cast<uint32_t>(IndexHandler->overall_index_types) : 0;
+  const int32_t n_types_for_table = static_cast<int32_t>(n_types);
+  std::vector<uint8_t> seen(n_types, 0);
+  std::vector<uint32_t> others;
+  auto note = [&](uint32_t w) {
+    if (w < n_types)
+      seen[w] = 1;
+    else
+      others.push_back(w);
+  };
   try {
-    bi.ReadPairEntries(n, entries);
+    bi.ScanPairEntries(n, [&](const TPairIndexEntry& e) {
+      MyYieldProcess();
+      note(e.base);
+      note(e.partner);
+    });
     saveMultis_pos = bi.ReadARec().filepos;
     bi.ReadARec();
   } catch (const EStreamError&) {
     throw EInvalidOperation(Msg("MVBaseIndexIsFaulty"));
   }
-  // Every base word and every partner once, in ascending word number.
-  uint32_t top = 0;
-  for (const auto& e : entries) top = std::max({top, e.base, e.partner});
-  const uint32_t n_types = IndexHandler ? static_cast<uint32_t>(IndexHandler->overall_index_types) : 0;
-  const int32_t n_types_for_table = static_cast<int32_t>(n_types);
-  if (top < n_types) {  // word numbers of the index: a table by word number
-    std::vector<uint8_t> seen(static_cast<size_t>(top) + 1, 0);
-    for (const auto& e : entries) seen[e.base] = seen[e.partner] = 1;
-    for (uint32_t w = 0; w <= top; ++w)
-      if (seen[w]) t.push_back({w, 0, NONE});
-  } else {  // numbers the index does not hold: sort them
-    std::vector<uint32_t> words;
-    words.reserve(2 * entries.size());
-    for (const auto& e : entries) {
-      words.push_back(e.base);
-      words.push_back(e.partner);
-    }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    for (uint32_t w : words) t.push_back({w, 0, NONE});
-  }
-  entries.clear();
-  entries.shrink_to_fit();
+  for (uint32_t w = 0; w < n_types; ++w)
+    if (seen[w]) t.push_back({w, 0, NONE});
+  seen.clear();
+  seen.shrink_to_fit();
+  std::sort(others.begin(), others.end());
+  others.erase(std::unique(others.begin(), others.end()), others.end());
+  for (uint32_t w : others) t.push_back({w, 0, NONE});
   const int32_t w_count = static_cast<int32_t>(t.size());
   words_used_count = w_count;
 
@@ -210,7 +211,8 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   TLocaleCollator coll(ftextsettings.lcid());
   std::vector<std::pair<std::string, size_t>> keys;
   keys.reserve(t.size());
-  for (size_t k = 0; k < t.size(); ++k) keys.emplace_back(coll.SortKey(WordFromWordnumber(t[k].word)), k);
+  for (size_t k = 0; k < t.size(); ++k)
+    keys.emplace_back(coll.SortKey(WordFromWordnumber(t[k].word)), k);
   // Words whose texts are equal in the locale keep word-number order.
   std::stable_sort(keys.begin(), keys.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
