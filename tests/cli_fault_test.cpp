@@ -53,18 +53,22 @@ TEST_F(CliFaults, KilledBuildIsDetectedAndRebuilt) {
   ASSERT_EQ(r.status, 0) << r.out;
   const Result clean = Finished();
 
+  // Kills spread over the build's time until two have landed inside it (a
+  // busy machine moves where a given delay lands).
   int incomplete = 0;
-  for (double f : {0.2, 0.45, 0.7}) {
-    const std::string delay = std::to_string(f * build_secs);
+  for (int tenth = 1; tenth <= 9 && incomplete < 2; ++tenth) {
+    const std::string delay = std::to_string(tenth * build_secs / 10);
     SCOPED_TRACE("killed after " + delay + " s of " + std::to_string(build_secs));
     r = Skein(dir_, "build " + idx_, "timeout -s KILL " + delay);
     ASSERT_TRUE(r.status == 0 || r.status == 137) << r.out;
-    CliRun w = Skein(dir_, "words " + idx_ + " --limit 5");
+    CliRun w = Skein(dir_, "words " + idx_);
     EXPECT_FALSE(Crashed(w)) << w.out;
-    if (w.status != 0) {
-      ++incomplete;
-      EXPECT_TRUE(Has(w, "`skein pairs") || Has(w, "`skein skeins")) << w.out;
+    if (w.status == 0) {
+      EXPECT_EQ(w.out, clean.words);  // a finished build, or untouched files
+      continue;
     }
+    ++incomplete;
+    EXPECT_TRUE(Has(w, "`skein pairs") || Has(w, "`skein skeins")) << w.out;
     r = Skein(dir_, "build " + idx_);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Finished() == clean);

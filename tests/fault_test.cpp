@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <stdexcept>
 
 #include "holder_fixture.h"
 #include "runtime/yield.h"
@@ -200,5 +201,43 @@ TEST_F(BuildFaults, SkeinStepStoppedAnywhereIsNotMarkedDoneAndRebuilds) {
     EXPECT_TRUE(State() == full);
   }
   RunStoppingAt(0, skeins);
+  EXPECT_TRUE(State() == full);
+}
+
+// A reference pass that dies part-way (an exception from the yield routine
+// stands in for the process being killed or the disk filling up) leaves
+// files that do not count as complete skeins, at every point of the pass.
+TEST_F(BuildFaults, ReferencePassDyingPartWayLeavesTheSkeinsNotBuilt) {
+  BuildPairs();
+  const int64_t n_triads = RunStoppingAt(0, [&] { Holder()->BuildTheTriads(); });
+  int64_t n_refs = 0;
+  {
+    auto h = Holder();
+    ASSERT_TRUE(h->BuildTheTriads());
+    n_refs = RunStoppingAt(0, [&] { ASSERT_TRUE(h->ConstructReferences()); });
+  }
+  const FilesState full = State();
+  ASSERT_GT(n_triads, 0);
+  ASSERT_GT(n_refs, 20);
+  for (int64_t k : StopPoints(n_refs)) {
+    SCOPED_TRACE("died at yield call " + std::to_string(k) + " of " + std::to_string(n_refs));
+    {
+      auto h = Holder();
+      ASSERT_TRUE(h->BuildTheTriads());
+      int64_t calls = 0;
+      SetYieldRoutine([&] {
+        if (++calls == k) throw std::runtime_error("died");
+      });
+      EXPECT_THROW(h->ConstructReferences(), std::runtime_error);
+      SetYieldRoutine(nullptr);
+    }
+    auto again = Holder();
+    again->OpenStore();
+    EXPECT_FALSE(again->IndexSKFileOK());
+  }
+  RunStoppingAt(0, [&] {
+    auto h = Holder();
+    if (h->BuildTheTriads()) h->ConstructReferences();
+  });
   EXPECT_TRUE(State() == full);
 }

@@ -139,11 +139,13 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   const int32_t w_count = static_cast<int32_t>(t.size());
   words_used_count = w_count;
 
+  // The word count at 252 stays 0 until every slot and link is written: a
+  // pass that dies part-way (killed, disk full) leaves a file that does not
+  // count as complete, rather than slots that point at nothing.
   sk.Seek(0);
   std::vector<uint8_t> zeros(18 * 16, 0);
   sk.WriteBuffer(zeros.data(), static_cast<int64_t>(zeros.size()));
-  sk.Seek(kWordCountPos);
-  sk.WriteValue<int32_t>(w_count);
+  sk.Seek(kSlotsStart);
   std::vector<TWordFreqStartRec> placeholders(t.size(), TWordFreqStartRec{0xFFFFFFFFu, 0, -1});
   if (!placeholders.empty())
     sk.WriteBuffer(placeholders.data(), 16 * static_cast<int64_t>(placeholders.size()));
@@ -221,6 +223,9 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   for (const auto& k : keys) slots.push_back(t[k.second]);
   sk.Seek(kSlotsStart);
   if (!slots.empty()) sk.WriteBuffer(slots.data(), 16 * static_cast<int64_t>(slots.size()));
+  sk.Flush();
+  sk.Seek(kWordCountPos);
+  sk.WriteValue<int32_t>(w_count);
   sk.Flush();
   return true;
 }

@@ -3,6 +3,7 @@
 // position; every run of two or more positions becomes a skein record
 // appended to ".base_pairs", followed by the end mark.
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/mapped_file.h"
 #include "runtime/messages.h"
@@ -46,6 +47,10 @@ bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TPairIndexEntry>& 
   }
   if (save_multis_pos < kHeaderSize || save_multis_pos > store.Size()) Faulty();
   store.SetSize(save_multis_pos);
+  // The references of the old records go too: they are rewritten after the
+  // new records, and until then must not pass for complete (the new records
+  // need not lie where the old ones did).
+  store.indexSKfile->SetSize(0);
   auto find_runs = [&] {
     runs.clear();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -154,8 +159,7 @@ class TTriadBuilder {
     // By position. A position is one token, so entries with equal positions
     // name the same partner and are identical: any sort gives one order.
     SortByPlace();
-    out_.SetSize(0);
-    out_.Seek(0);
+    out_.clear();
     const size_t n = list_.size();
     size_t k = 0;
     while (k < n) {
@@ -171,17 +175,15 @@ class TTriadBuilder {
       }
     }
     // The base word's records go out in one write at the end of the file.
-    if (!out_.Bytes().empty()) {
+    if (!out_.empty()) {
       store_.SeekEnd();
-      store_.WriteBuffer(out_.Bytes().data(), static_cast<int64_t>(out_.Bytes().size()));
+      store_.WriteBuffer(out_.data(), static_cast<int64_t>(out_.size()));
     }
     progress.ThisPercent(100);
   }
 
   void SaveASkeinRecord(uint32_t w, int32_t p0, size_t k, size_t j) {
-    record_.data.wordnumber = w;
-    record_.data.place_in_main_index = p0;
-    auto& paired = record_.data.PairedWords.Values();
+    auto& paired = paired_;
     paired.clear();
     for (size_t m = k; m <= j && !StopRequested(); ++m) {
       int32_t q = static_cast<int32_t>(list_[m].partner);
@@ -190,7 +192,15 @@ class TTriadBuilder {
         paired.push_back(q);
     }
     if (!paired.empty()) {
-      record_.SaveToStream(out_);
+      // The record as SaveToStream lays it out (0x89AB, word, place, count,
+      // partners), appended to the buffer in one piece.
+      auto& bytes = out_;
+      const int32_t head[4] = {kSkeinSignature, static_cast<int32_t>(w), p0,
+                               static_cast<int32_t>(paired.size())};
+      const size_t at = bytes.size();
+      bytes.resize(at + sizeof head + 4 * paired.size());
+      std::memcpy(bytes.data() + at, head, sizeof head);
+      std::memcpy(bytes.data() + at + sizeof head, paired.data(), 4 * paired.size());
       ++h_.temp_int;
     }
   }
@@ -200,13 +210,12 @@ class TTriadBuilder {
     uint32_t partner;
   };
 
-  // Sorts list_ by place (then partner). A long list is sorted by the digits
-  // of its places above the smallest one, 11 bits a pass, least significant
-  // first (each pass keeps the order of the last, so equal places keep
-  // theirs, and equal places are equal entries).
+  // Sorts list_ by place (then partner). A longer list is sorted by the
+  // digits of its places above the smallest one, least significant first (each pass keeps the order
+  // of the last, so equal places keep theirs, and equal places are equal entries).
   void SortByPlace() {
     const size_t n = list_.size();
-    if (n < 2048) {
+    if (n < 256) {
       std::sort(list_.begin(), list_.end(), [](const TPlace& x, const TPlace& y) {
         return x.place != y.place ? x.place < y.place : x.partner < y.partner;
       });
@@ -219,15 +228,17 @@ class TTriadBuilder {
     }
     const uint64_t range = static_cast<uint64_t>(hi - lo);
     scratch_.resize(n);
-    constexpr int kBits = 11;
-    constexpr size_t kBuckets = size_t{1} << kBits;
-    for (int shift = 0; shift == 0 || (range >> shift) != 0; shift += kBits) {
-      size_t counts[kBuckets + 1] = {};
+    // 8-bit digits for a list of a few thousand, 11-bit ones beyond.
+    const int bits = n < 16384 ? 8 : 11;
+    const size_t buckets = size_t{1} << bits;
+    std::vector<size_t>& counts = counts_;
+    for (int shift = 0; shift == 0 || (range >> shift) != 0; shift += bits) {
+      counts.assign(buckets + 1, 0);
       auto digit = [&](const TPlace& e) {
-        return static_cast<size_t>((static_cast<uint64_t>(e.place - lo) >> shift) & (kBuckets - 1));
+        return static_cast<size_t>((static_cast<uint64_t>(e.place - lo) >> shift) & (buckets - 1));
       };
       for (const TPlace& e : list_) ++counts[digit(e) + 1];
-      for (size_t b = 1; b <= kBuckets; ++b) counts[b] += counts[b - 1];
+      for (size_t b = 1; b <= buckets; ++b) counts[b] += counts[b - 1];
       for (const TPlace& e : list_) scratch_[counts[digit(e)]++] = e;
       list_.swap(scratch_);
     }
@@ -247,8 +258,9 @@ class TTriadBuilder {
   int32_t span_ = 5;
   std::vector<TPlace> list_;
   std::vector<TPlace> scratch_;
-  TPlaceAndLongintList record_;
-  TMemoryStream out_;
+  std::vector<size_t> counts_;
+  std::vector<int32_t> paired_;  // the partners of the record being made
+  std::vector<uint8_t> out_;     // the base word's skein records, as written
   TMappedFile pairs_;
 };
 
