@@ -173,11 +173,13 @@ TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
     EXPECT_EQ(occurrences, main.SkeinBaseWordRec.WordnumAndFreq.freq);
     for (const auto& [w, c] : joint) EXPECT_EQ(flat.JointFrequencyOf(w), c) << w;
     const std::vector<PlainEntry> expected = PlainTree(Entries(flat), *h);
+    const size_t n_variants = static_cast<size_t>(flat.Count());
 
+    // (The flat list is freed here.)
     ASSERT_TRUE(h->BuildDetailedClusterlist(items, true));
     const std::vector<PlainEntry> got = Entries(*h->DetailedClusterList);
     ASSERT_EQ(got.size(), expected.size());
-    if (got.size() > static_cast<size_t>(flat.Count())) ++trees_with_patterns;
+    if (got.size() > n_variants) ++trees_with_patterns;
     for (size_t i = 0; i < got.size(); ++i) {
       SCOPED_TRACE("entry " + std::to_string(i) + " " + expected[i].cluster);
       EXPECT_EQ(got[i].cluster, expected[i].cluster);

@@ -88,28 +88,43 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
 
   // Each variant of L words gives its three-word runs starting at 0 to
   // L - 4 and the two words at L - 3 and L - 2; its last word is never used.
-  // Sorting all of them stands in for the pattern tree: runs of equal
-  // patterns are counted, and the runs come in the tree's key order.
-  std::vector<TPattern> all;
+  // An open-addressing count of them stands in for the pattern tree; the
+  // frequent ones are then put in the tree's key order.
+  size_t runs = 0;
+  for (size_t i = 0; i < n; ++i) runs += table->Size(i) >= 3 ? table->Size(i) - 2 : 0;
+  const size_t cap = std::bit_ceil(std::max<size_t>(16, 2 * runs));
+  struct TSlot {
+    TPattern key;
+    int32_t count;  // -1: empty
+  };
+  std::vector<TSlot> counts(cap, TSlot{{0, 0, 0}, -1});
+  auto hash = [](const TPattern& k) {
+    uint64_t h = (static_cast<uint64_t>(k.a) * 0x9E3779B97F4A7C15ull) ^
+                 (static_cast<uint64_t>(k.b) * 0xC2B2AE3D27D4EB4Full) ^
+                 (static_cast<uint64_t>(k.c) * 0x165667B19E3779F9ull);
+    return static_cast<size_t>(h ^ (h >> 29));
+  };
   for (size_t i = 0; i < n; ++i) {
     const uint32_t* x = table->Begin(i);
     const size_t L = table->Size(i);
     for (size_t s = 0; s + 3 <= L; ++s) {
       MyYieldProcess();
-      all.push_back({x[s], x[s + 1], s + 3 < L ? x[s + 2] : kNoThirdWord});
+      const TPattern key{x[s], x[s + 1], s + 3 < L ? x[s + 2] : kNoThirdWord};
+      size_t at = hash(key) & (cap - 1);
+      while (counts[at].count >= 0 && !(counts[at].key == key)) at = (at + 1) & (cap - 1);
+      if (counts[at].count < 0)
+        counts[at] = {key, 0};
+      else
+        ++counts[at].count;
     }
   }
-  std::sort(all.begin(), all.end());
   std::vector<TPatternCount> patterns;
-  for (size_t i = 0; i < all.size();) {
-    size_t j = i + 1;
-    while (j < all.size() && all[j] == all[i]) ++j;
-    if (static_cast<int32_t>(j - i - 1) >= kPatternMinCount)
-      patterns.push_back({static_cast<int32_t>(j - i - 1), all[i]});
-    i = j;
-  }
-  all.clear();
-  all.shrink_to_fit();
+  for (const TSlot& e : counts)
+    if (e.count >= kPatternMinCount) patterns.push_back({e.count, e.key});
+  counts.clear();
+  counts.shrink_to_fit();
+  std::sort(patterns.begin(), patterns.end(),
+            [](const TPatternCount& x, const TPatternCount& y) { return x.words < y.words; });
 
   // Most frequent first. Patterns with equal counts keep the key order the
   // walk gave them (a stable sort), so the result does not depend on how a
@@ -168,8 +183,24 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
 void TStrAndClusterDetailsList::AttachChildren(const TWordTable& table) {
   const size_t n = items.size();
   if (n == 0) return;
-  // Word numbers become dense ids; each entry's ids are kept sorted.
-  std::unordered_map<uint32_t, uint32_t> id_of;
+  // Word numbers become dense ids (through a table by word number when the
+  // numbers are small, as an index's are); each entry's ids are kept sorted.
+  uint32_t top = 0;
+  for (uint32_t w : table.flat) top = std::max(top, w);
+  const bool dense = top < std::max<size_t>(size_t{1} << 20, 4 * table.flat.size());
+  std::vector<uint32_t> dense_id(dense ? static_cast<size_t>(top) + 1 : 0, ~0u);
+  std::unordered_map<uint32_t, uint32_t> sparse_id;
+  uint32_t n_ids_so_far = 0;
+  auto id_of = [&](uint32_t w) {
+    if (dense) {
+      uint32_t& id = dense_id[w];
+      if (id == ~0u) id = n_ids_so_far++;
+      return id;
+    }
+    auto [it, added] = sparse_id.try_emplace(w, n_ids_so_far);
+    if (added) ++n_ids_so_far;
+    return it->second;
+  };
   TWordTable sorted;
   sorted.flat.reserve(table.flat.size());
   sorted.start.reserve(n + 1);
@@ -177,12 +208,11 @@ void TStrAndClusterDetailsList::AttachChildren(const TWordTable& table) {
   for (size_t i = 0; i < n; ++i) {
     ids.clear();
     const uint32_t* w = table.Begin(i);
-    for (size_t j = 0; j < table.Size(i); ++j)
-      ids.push_back(id_of.try_emplace(w[j], static_cast<uint32_t>(id_of.size())).first->second);
+    for (size_t j = 0; j < table.Size(i); ++j) ids.push_back(id_of(w[j]));
     std::sort(ids.begin(), ids.end());
     sorted.Add(ids.data(), ids.size());
   }
-  const size_t n_ids = id_of.size();
+  const size_t n_ids = n_ids_so_far;
   auto bit = [](uint32_t id) { return uint64_t{1} << ((id * 0x9E3779B1u) >> 26); };
   // Entries holding each word, ascending, each entry once per word, with
   // the entry's length and signature at hand, so that most entries are
