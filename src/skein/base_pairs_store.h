@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 
 #include "index/index_streams.h"
 #include "runtime/longint_list.h"
+#include "runtime/mapped_file.h"
 
 namespace skein {
 
@@ -148,6 +150,35 @@ class TBasePairsIndex : public TIndexFileStream {
   std::unique_ptr<TBPIndexFileStream> indexfile;
   std::string filename;
 };
+
+// A skein record read in place from a map of ".base_pairs": 0x89AB, word,
+// place, count, then count word numbers.
+struct TSkeinRecordView {
+  uint32_t word = 0;
+  int32_t place = 0;
+  int32_t count = 0;
+  const uint8_t* words = nullptr;
+  uint32_t Word(int32_t k) const {
+    uint32_t w;
+    std::memcpy(&w, words + 4 * static_cast<size_t>(k), 4);
+    return w;
+  }
+};
+
+// The skein record at offset P of the map; false when P is outside it or
+// the bytes there are not a whole skein record.
+inline bool SkeinRecordAt(const TMappedFile& map, int64_t P, TSkeinRecordView& r) {
+  const int64_t size = map.Length();
+  if (P < 0 || P > size - 16) return false;
+  int32_t head[4];
+  std::memcpy(head, map.Data() + P, 16);
+  if (head[0] != kSkeinSignature || head[3] < 0 || head[3] > (size - P - 16) / 4) return false;
+  r.word = static_cast<uint32_t>(head[1]);
+  r.place = head[2];
+  r.count = head[3];
+  r.words = map.Data() + P + 16;
+  return true;
+}
 
 std::string BaseIndexName(const std::string& base_pairs_name);
 std::string BaseIndexSkName(const std::string& base_pairs_name);

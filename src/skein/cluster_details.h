@@ -173,11 +173,10 @@ class TStrAndClusterDetailsList {
   std::vector<uint32_t> first_words;
 
  private:
-  struct TSkeinView;
   // Counts word n in the main word's records; answers its text.
   std::string_view NoteWordInSkein(uint32_t n);
   // The words of the skein record `r` joined by single blanks, each noted.
-  void GetACluster(const TSkeinView& r, std::string& cluster);
+  void GetACluster(const TSkeinRecordView& r, std::string& cluster);
   // The entry's word numbers: from first_words, or read from its first
   // occurrence.
   void EntryWords(TStrAndClusterDetailsRec& rec, std::vector<uint32_t>& words);

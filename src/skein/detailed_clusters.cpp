@@ -36,37 +36,7 @@ bool T_WholeSkeinHolder::BuildDetailedClusterlist(std::vector<int32_t>& BaseItem
   return true;
 }
 
-// A skein record in a mapped ".base_pairs": 0x89AB, word, place, count,
-// then count word numbers.
-struct TStrAndClusterDetailsList::TSkeinView {
-  uint32_t word = 0;
-  int32_t place = 0;
-  int32_t count = 0;
-  const uint8_t* words = nullptr;
-  uint32_t Word(int32_t k) const {
-    uint32_t w;
-    std::memcpy(&w, words + 4 * static_cast<size_t>(k), 4);
-    return w;
-  }
-};
-
 namespace {
-
-// The skein record at offset P of the map; false when P is outside it or
-// the bytes there are not a whole skein record.
-template <typename TView>
-bool SkeinRecordAt(const TMappedFile& map, int64_t P, TView& r) {
-  const int64_t size = map.Length();
-  if (P < 0 || P > size - 16) return false;
-  int32_t head[4];
-  std::memcpy(head, map.Data() + P, 16);
-  if (head[0] != kSkeinSignature || head[3] < 0 || head[3] > (size - P - 16) / 4) return false;
-  r.word = static_cast<uint32_t>(head[1]);
-  r.place = head[2];
-  r.count = head[3];
-  r.words = map.Data() + P + 16;
-  return true;
-}
 
 // Byte strings kept in chunks that never move, so that views of them stay
 // valid while more are added.
@@ -147,7 +117,7 @@ std::string_view TStrAndClusterDetailsList::NoteWordInSkein(uint32_t n) {
   return WordText(n);
 }
 
-void TStrAndClusterDetailsList::GetACluster(const TSkeinView& r, std::string& cluster) {
+void TStrAndClusterDetailsList::GetACluster(const TSkeinRecordView& r, std::string& cluster) {
   cluster.clear();
   cluster += NoteWordInSkein(r.word);
   for (int32_t k = 0; k < r.count; ++k) {
@@ -175,7 +145,6 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const TMappedFile links(sk.FileName(), sk_size);
 
   const TIndexHandler* ih = holder.IndexHandler.get();
-  auto text_of = [this](uint32_t w) { return WordText(w); };
   const size_t n_types = ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0;
   dense_joint_freqs_.assign(n_types, 0);
   // Only the words met are copied (up to 2 GB of text; any further word is
@@ -211,7 +180,7 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
     if (c % 512 == 511 && references > 511)
       Progress().ThisPercent(static_cast<int32_t>(c * 100 / references));
     MyYieldProcess();
-    TSkeinView rec;
+    TSkeinRecordView rec;
     if (!SkeinRecordAt(pairs, P, rec)) throw EMorvane("GetACluster");
     GetACluster(rec, cluster);
     key.clear();
@@ -224,12 +193,12 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
       d.data_list = std::make_shared<TClusterDetailsAtList>(Skeinholder);
       auto& texts = d.data_list->fClusters;
       texts.reserve(1 + static_cast<size_t>(rec.count));
-      texts.emplace_back(text_of(rec.word));
+      texts.emplace_back(WordText(rec.word));
       d.words_at = static_cast<int64_t>(first_words.size());
       d.words_count = 1 + rec.count;
       first_words.push_back(rec.word);
       for (int32_t k = 0; k < rec.count; ++k) {
-        texts.emplace_back(text_of(rec.Word(k)));
+        texts.emplace_back(WordText(rec.Word(k)));
         first_words.push_back(rec.Word(k));
       }
       variant = slot = static_cast<int32_t>(found.size());

@@ -108,8 +108,7 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   // word numbers of the index are marked in a table, any others (a file
   // from elsewhere) gathered and sorted. The entries are scanned, not kept.
   const uint32_t n_types =
-      IndexHandler ? static_cast<uint32_t>(IndexHandler->overall_index_types) : 0;
-  const int32_t n_types_for_table = static_cast<int32_t>(n_types);
+      IndexHandler ? static_cast<uint32_t>(std::max(0, IndexHandler->overall_index_types)) : 0;
   std::vector<uint8_t> seen(n_types, 0);
   std::vector<uint32_t> others;
   auto note = [&](uint32_t w) {
@@ -161,7 +160,7 @@ bool T_WholeSkeinHolder::ConstructReferences() {
     throw EMorvane("SaveTheTypesList not OK");
   // Word entry by word number (a table when the numbers are the index's).
   std::vector<int32_t> entry_of;
-  if (!t.empty() && t.back().word < static_cast<uint32_t>(std::max(1, n_types_for_table))) {
+  if (!t.empty() && t.back().word < std::max<uint32_t>(1, n_types)) {
     entry_of.assign(static_cast<size_t>(t.back().word) + 1, -1);
     for (size_t e = 0; e < t.size(); ++e) entry_of[t[e].word] = static_cast<int32_t>(e);
   }
@@ -179,29 +178,20 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   do {
     MyYieldProcess();
     const int64_t details_at = pos;
-    // A record: 0x89AB, word, place, count, count word numbers.
-    read = false;
-    int32_t head[4];
-    if (pos + 16 <= end) {
-      std::memcpy(head, map.Data() + pos, 16);
-      const int64_t count = head[3];
-      read = head[0] == kSkeinSignature && count >= 0 && pos + 16 + 4 * count <= end;
-    }
+    TSkeinRecordView rec;
+    read = SkeinRecordAt(map, pos, rec);
     if (read) {
       ++i;
       if (temp_int > 0) progress.OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / temp_int));
-      int32_t e = find(static_cast<uint32_t>(head[1]));
+      int32_t e = find(rec.word);
       if (e < 0) throw EMorvane("SaveTheTypesList where1");
       writer.WhereSavedPWPlace(static_cast<size_t>(e), details_at);
-      const uint8_t* q = map.Data() + pos + 16;
-      for (int32_t k = 0; k < head[3]; ++k) {
-        uint32_t w;
-        std::memcpy(&w, q + 4 * k, 4);
-        int32_t f = find(w);
+      for (int32_t k = 0; k < rec.count; ++k) {
+        int32_t f = find(rec.Word(k));
         if (f < 0) throw EMorvane("SaveTheTypesList where2");
         writer.WhereSavedPWPlace(static_cast<size_t>(f), details_at);
       }
-      pos += 16 + 4 * static_cast<int64_t>(head[3]);
+      pos += 16 + 4 * static_cast<int64_t>(rec.count);
     }
   } while (i != temp_int && read);
   writer.Write();
