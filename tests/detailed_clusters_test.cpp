@@ -62,7 +62,8 @@ TEST(DetailedClusters, WordOrderMakesVariantsAndEqualTextsMerge) {
   const auto& abc = *list.Item(0).data.data_list;
   EXPECT_EQ(abc.Offset(0), f.RecordOffset(0));
   EXPECT_EQ(abc.Offset(1), f.RecordOffset(3));
-  EXPECT_EQ(list.Item(2).data.data_list->fClusters, (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_TRUE(list.Item(2).data.data_list->fClusters.empty());  // until asked for
+  EXPECT_EQ(list.Item(2).data.data_list->Clusters(), (std::vector<std::string>{"b", "a", "c"}));
   for (const char* w : {"a", "b", "c"}) EXPECT_EQ(list.JointFrequencyOf(f.Num(w)), 4) << w;
 
   std::vector<int32_t> b_items{f.Main("b")};

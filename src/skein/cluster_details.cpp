@@ -67,6 +67,16 @@ void TClusterDetailsAtList::GetClusterInfo(int32_t index, TClusterInfoArray& arr
   for (int32_t q : current_where.PairedWords.Values()) add(static_cast<uint32_t>(q));
 }
 
+const std::vector<std::string>& TClusterDetailsAtList::Clusters() {
+  if (!fClusters.empty() || Count() == 0) return fClusters;
+  current_where = GetWordPlaceAndWheresRec(0);
+  fClusters.reserve(1 + current_where.PairedWords.Values().size());
+  fClusters.push_back(pertenceA->WordFromWordnumber(current_where.wordnumber));
+  for (int32_t q : current_where.PairedWords.Values())
+    fClusters.push_back(pertenceA->WordFromWordnumber(static_cast<uint32_t>(q)));
+  return fClusters;
+}
+
 std::pair<int32_t, int32_t> TClusterDetailsAtList::GetFileAndBytePosition(int32_t index) {
   current_where = GetWordPlaceAndWheresRec(index);
   TTokensFileRec tok;

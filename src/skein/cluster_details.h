@@ -78,7 +78,13 @@ class TClusterDetailsAtList {
   // 0, byte position in that text).
   std::pair<int32_t, int32_t> GetFileAndBytePosition(int32_t index);
 
-  // The word texts of the variant's first occurrence, base word first.
+  // The word texts of the variant's first occurrence, base word first:
+  // fClusters, read from that occurrence on first use (a list of half a
+  // million variants would otherwise keep two million strings nobody asks
+  // for). Raises as GetWordPlaceAndWheresRec; an empty list gives none.
+  const std::vector<std::string>& Clusters();
+
+  // Filled by Clusters(); empty until then.
   std::vector<std::string> fClusters;
   T_WholeSkeinHolder* pertenceA;
   // The skein record of the occurrence last fetched.
@@ -187,7 +193,8 @@ class TStrAndClusterDetailsList {
   std::string word_texts_;                       // the texts met, end to end
   std::vector<uint32_t> text_at_, text_length_;  // by word number; at = ~0: not met
   struct TWordTable;
-  void AttachChildren(const TWordTable& words);
+  // Turns `words` into sorted word ids on the way.
+  void AttachChildren(TWordTable& words);
 };
 
 }  // namespace skein

@@ -3,9 +3,11 @@
 // overlap a shorter entry become its children.
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
+#include "runtime/prefetch.h"
 #include "runtime/progress.h"
 #include "runtime/yield.h"
 #include "skein/cluster_details.h"
@@ -92,11 +94,13 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
   // frequent ones are then put in the tree's key order.
   size_t runs = 0;
   for (size_t i = 0; i < n; ++i) runs += table->Size(i) >= 3 ? table->Size(i) - 2 : 0;
-  const size_t cap = std::bit_ceil(std::max<size_t>(16, 2 * runs));
   struct TSlot {
     TPattern key;
     int32_t count;  // -1: empty
   };
+  // One slot per run (to a power of two), grown when over half full.
+  size_t cap = std::bit_ceil(std::max<size_t>(16, runs));
+  size_t used = 0;
   std::vector<TSlot> counts(cap, TSlot{{0, 0, 0}, -1});
   auto hash = [](const TPattern& k) {
     uint64_t h = (static_cast<uint64_t>(k.a) * 0x9E3779B97F4A7C15ull) ^
@@ -104,18 +108,30 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
                  (static_cast<uint64_t>(k.c) * 0x165667B19E3779F9ull);
     return static_cast<size_t>(h ^ (h >> 29));
   };
+  auto slot_of = [&](const TPattern& key) {
+    size_t at = hash(key) & (cap - 1);
+    while (counts[at].count >= 0 && !(counts[at].key == key)) at = (at + 1) & (cap - 1);
+    return at;
+  };
   for (size_t i = 0; i < n; ++i) {
     const uint32_t* x = table->Begin(i);
     const size_t L = table->Size(i);
     for (size_t s = 0; s + 3 <= L; ++s) {
       MyYieldProcess();
       const TPattern key{x[s], x[s + 1], s + 3 < L ? x[s + 2] : kNoThirdWord};
-      size_t at = hash(key) & (cap - 1);
-      while (counts[at].count >= 0 && !(counts[at].key == key)) at = (at + 1) & (cap - 1);
-      if (counts[at].count < 0)
-        counts[at] = {key, 0};
-      else
+      const size_t at = slot_of(key);
+      if (counts[at].count >= 0) {
         ++counts[at].count;
+        continue;
+      }
+      counts[at] = {key, 0};
+      if (2 * ++used > cap) {
+        std::vector<TSlot> old(2 * cap, TSlot{{0, 0, 0}, -1});
+        old.swap(counts);
+        cap *= 2;
+        for (const TSlot& e : old)
+          if (e.count >= 0) counts[slot_of(e.key)] = e;
+      }
     }
   }
   std::vector<TPatternCount> patterns;
@@ -173,14 +189,22 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
 // Entry x becomes a candidate child of p when it is longer and their
 // overlap coefficient is at least 0.75. (The Dice coefficient of a longer x
 // is always below that overlap, so it never adds a candidate of its own.)
-// With |p| = len, that is: x shares at least k = ceil(3/4 len) of p's words.
-// So x holds at least one of any len - k + 1 distinct words of p, and only
-// the entries listed under p's rarest such words are tested; a 64-bit
-// signature of each entry's words rules most of them out before the words
-// are compared. The candidates are then ordered as the plain walk (every
-// entry from the last to the first) orders them: by coefficient, the
-// highest first, equal ones in list order. So the tree is the same.
-void TStrAndClusterDetailsList::AttachChildren(const TWordTable& table) {
+// With |p| = len, that is: x shares at least k = ceil(3/4 len) of p's words,
+// so x lacks at most m = len - k of p's distinct words. Only entries that
+// cannot be ruled out that way are tested:
+// - m = 0: x holds every word of p, so it is in the list of entries holding
+//   p's least common pair of words;
+// - m = 1: x holds two of any three words of p, so it is in one of the three
+//   pair lists of the three words whose lists are shortest together;
+// - otherwise x holds one of any m + 1 distinct words of p: the lists of
+//   p's m + 1 rarest words.
+// A pair list is kept for two words that both head long lists; for any other
+// pair the list of its rarer word stands in. A 64-bit signature of each
+// entry's words rules out most listed entries before the words are compared.
+// The candidates are then ordered as the plain walk (every entry from the
+// last to the first) orders them: by coefficient, the highest first, equal
+// ones in list order. So the tree is the same.
+void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   const size_t n = items.size();
   if (n == 0) return;
   // Word numbers become dense ids (through a table by word number when the
@@ -201,50 +225,90 @@ void TStrAndClusterDetailsList::AttachChildren(const TWordTable& table) {
     if (added) ++n_ids_so_far;
     return it->second;
   };
-  TWordTable sorted;
-  sorted.flat.reserve(table.flat.size());
-  sorted.start.reserve(n + 1);
-  std::vector<uint32_t> ids;
+  // The table becomes each entry's ids, sorted, in place.
+  TWordTable& sorted = table;
   for (size_t i = 0; i < n; ++i) {
-    ids.clear();
-    const uint32_t* w = table.Begin(i);
-    for (size_t j = 0; j < table.Size(i); ++j) ids.push_back(id_of(w[j]));
-    std::sort(ids.begin(), ids.end());
-    sorted.Add(ids.data(), ids.size());
+    uint32_t* w = table.flat.data() + table.start[i];
+    for (size_t j = 0; j < table.Size(i); ++j) w[j] = id_of(w[j]);
+    std::sort(w, w + table.Size(i));
   }
   const size_t n_ids = n_ids_so_far;
   auto bit = [](uint32_t id) { return uint64_t{1} << ((id * 0x9E3779B1u) >> 26); };
-  // Entries holding each word, ascending, each entry once per word, with
-  // the entry's length and signature at hand, so that most entries are
-  // ruled out without looking elsewhere.
-  struct TPosting {
-    uint64_t signature;
-    uint32_t entry;
-    uint32_t length;
-  };
   std::vector<uint64_t> signature(n, 0);
   std::vector<uint32_t> length(n);
-  std::vector<uint32_t> list_size(n_ids, 0);
+  std::vector<uint32_t> word_list_size(n_ids, 0);
   for (size_t i = 0; i < n; ++i) {
     const uint32_t* s = sorted.Begin(i);
     length[i] = static_cast<uint32_t>(sorted.Size(i));
     for (size_t j = 0; j < sorted.Size(i); ++j) {
       signature[i] |= bit(s[j]);
-      if (j == 0 || s[j] != s[j - 1]) ++list_size[s[j]];
+      if (j == 0 || s[j] != s[j - 1]) ++word_list_size[s[j]];
     }
   }
-  std::vector<size_t> list_start(n_ids + 1, 0);
-  for (size_t id = 0; id < n_ids; ++id) list_start[id + 1] = list_start[id] + list_size[id];
-  std::vector<TPosting> postings(list_start[n_ids]);
+
+  // Words that get pair lists: those heading long lists, short of the ones
+  // in nearly every entry (a pair with such a word is hardly shorter than
+  // the other word's list).
+  constexpr size_t kMaxPaired = 512;
+  const size_t paired_min_list = std::max<size_t>(16, n / 512);
+  std::vector<uint32_t> by_size(n_ids);
+  for (size_t id = 0; id < n_ids; ++id) by_size[id] = static_cast<uint32_t>(id);
+  std::sort(by_size.begin(), by_size.end(), [&](uint32_t a, uint32_t b) {
+    return word_list_size[a] != word_list_size[b] ? word_list_size[a] > word_list_size[b] : a < b;
+  });
+  std::vector<int32_t> pair_rank(n_ids, -1);
+  size_t n_paired = 0;
+  for (uint32_t id : by_size) {
+    const size_t size = word_list_size[id];
+    if (size < paired_min_list || n_paired == kMaxPaired) break;
+    if (10 * size < 9 * n) pair_rank[id] = static_cast<int32_t>(n_paired++);
+  }
+  const size_t n_lists = n_ids + n_paired * n_paired;
+  auto pair_list = [&](uint32_t a, uint32_t b) -> size_t {
+    const int32_t ra = pair_rank[a], rb = pair_rank[b];
+    if (ra >= 0 && rb >= 0)
+      return n_ids + static_cast<size_t>(std::min(ra, rb)) * n_paired +
+             static_cast<size_t>(std::max(ra, rb));
+    return word_list_size[a] != word_list_size[b] ? (word_list_size[a] < word_list_size[b] ? a : b)
+                                                  : std::min(a, b);
+  };
+  // Calls f(list) for each list entry i belongs to: one per distinct word,
+  // one per pair of its distinct paired words.
+  std::vector<int32_t> ranks;
+  auto for_each_list_of = [&](size_t i, auto&& f) {
+    const uint32_t* s = sorted.Begin(i);
+    ranks.clear();
+    for (size_t j = 0; j < sorted.Size(i); ++j) {
+      if (j > 0 && s[j] == s[j - 1]) continue;
+      f(static_cast<size_t>(s[j]));
+      if (pair_rank[s[j]] >= 0) ranks.push_back(pair_rank[s[j]]);
+    }
+    std::sort(ranks.begin(), ranks.end());
+    for (size_t a = 0; a < ranks.size(); ++a)
+      for (size_t b = a + 1; b < ranks.size(); ++b)
+        f(n_ids + static_cast<size_t>(ranks[a]) * n_paired + static_cast<size_t>(ranks[b]));
+  };
+  // The lists, end to end, each ascending by entry, with each entry's length
+  // and signature at hand, so that most entries are ruled out without
+  // looking elsewhere.
+  struct TPosting {
+    uint64_t signature;
+    uint32_t entry;
+    uint32_t length;
+  };
+  std::vector<size_t> list_start(n_lists + 1, 0);
+  for (size_t i = 0; i < n; ++i) for_each_list_of(i, [&](size_t l) { ++list_start[l + 1]; });
+  for (size_t l = 0; l < n_lists; ++l) list_start[l + 1] += list_start[l];
+  std::vector<TPosting> postings(list_start[n_lists]);
   {
     std::vector<size_t> at(list_start.begin(), list_start.end() - 1);
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t* s = sorted.Begin(i);
-      for (size_t j = 0; j < sorted.Size(i); ++j)
-        if (j == 0 || s[j] != s[j - 1])
-          postings[at[s[j]]++] = {signature[i], static_cast<uint32_t>(i), length[i]};
-    }
+    for (size_t i = 0; i < n; ++i)
+      for_each_list_of(i, [&](size_t l) {
+        postings[at[l]++] = {signature[i], static_cast<uint32_t>(i), length[i]};
+      });
   }
+  auto list_size = [&](size_t l) { return list_start[l + 1] - list_start[l]; };
+
   // children[p]: the indexes of p's filhos, to refuse a second copy.
   std::vector<std::vector<uint32_t>> children(n);
   std::vector<uint8_t> assigned(n);
@@ -256,14 +320,14 @@ void TStrAndClusterDetailsList::AttachChildren(const TWordTable& table) {
   std::vector<std::pair<uint32_t, double>> candidates;
   std::vector<std::pair<uint32_t, uint32_t>> distinct;  // (id, copies in p)
   std::vector<uint64_t> distinct_bits;
-  // Within a level an assigned entry is never tested again, so the lists
-  // drop such entries as they are walked (the full lists return for each
-  // level).
-  std::vector<TPosting> live(postings.size());
-  std::vector<size_t> live_end(n_ids);
+  std::vector<size_t> walk;
+  std::vector<uint32_t> tests;  // entries whose words are to be compared with p's
+  // Within a level an assigned entry is never tested again, so a list keeps
+  // its live entries in front: an assigned entry met in a walk is swapped
+  // behind them (every entry is live again at the next level).
+  std::vector<size_t> live_end(n_lists);
   for (size_t level = 2; level <= 4; ++level) {
     std::fill(assigned.begin(), assigned.end(), 0);
-    std::copy(postings.begin(), postings.end(), live.begin());
     std::copy(list_start.begin() + 1, list_start.end(), live_end.begin());
     Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
     for (size_t ip = n; ip-- > 0;) {
@@ -284,37 +348,81 @@ void TStrAndClusterDetailsList::AttachChildren(const TWordTable& table) {
       // x must hold at least k - (len - distinct) of p's distinct words.
       const size_t need = k > len - distinct.size() ? k - (len - distinct.size()) : 0;
       std::sort(distinct.begin(), distinct.end(), [&](const auto& a, const auto& b) {
-        size_t fa = list_size[a.first], fb = list_size[b.first];
+        size_t fa = word_list_size[a.first], fb = word_list_size[b.first];
         return fa != fb ? fa < fb : a.first < b.first;
       });
       distinct_bits.clear();
       for (const auto& d : distinct) distinct_bits.push_back(bit(d.first));
-      const size_t rarest = std::min(distinct.size(), len - k + 1);
+
+      // The lists to walk.
+      const size_t d = distinct.size(), m = len - k;
+      walk.clear();
+      if (m == 0 && d >= 2) {
+        size_t best = pair_list(distinct[0].first, distinct[1].first);
+        for (size_t a = 0; a < d; ++a)
+          for (size_t b = a + 1; b < d; ++b) {
+            const size_t l = pair_list(distinct[a].first, distinct[b].first);
+            if (list_size(l) < list_size(best)) best = l;
+          }
+        walk.push_back(best);
+      } else if (m == 1 && d >= 3) {
+        size_t best_sum = SIZE_MAX;
+        size_t best[3] = {0, 0, 0};
+        for (size_t a = 0; a < d; ++a)
+          for (size_t b = a + 1; b < d; ++b)
+            for (size_t c = b + 1; c < d; ++c) {
+              const size_t ab = pair_list(distinct[a].first, distinct[b].first),
+                           ac = pair_list(distinct[a].first, distinct[c].first),
+                           bc = pair_list(distinct[b].first, distinct[c].first);
+              const size_t sum = list_size(ab) + list_size(ac) + list_size(bc);
+              if (sum < best_sum) {
+                best_sum = sum;
+                best[0] = ab;
+                best[1] = ac;
+                best[2] = bc;
+              }
+            }
+        walk.assign(best, best + 3);
+      } else {
+        for (size_t r = 0; r < std::min(d, m + 1); ++r) walk.push_back(distinct[r].first);
+      }
+      std::sort(walk.begin(), walk.end());
+      walk.erase(std::unique(walk.begin(), walk.end()), walk.end());
+
       ++stamp;
       candidates.clear();
-      for (size_t r = 0; r < rarest; ++r) {
-        const uint32_t id = distinct[r].first;
-        size_t keep = list_start[id];
-        for (size_t q = list_start[id]; q < live_end[id]; ++q) {
-          const TPosting e = live[q];
+      tests.clear();
+      for (size_t l : walk) {
+        size_t q = list_start[l], end = live_end[l];
+        while (q < end) {
+          const TPosting e = postings[q];
           const uint32_t x = e.entry;
-          if (assigned[x]) continue;
-          live[keep++] = e;
+          if (assigned[x]) {
+            postings[q] = postings[--end];
+            postings[end] = e;
+            continue;
+          }
+          ++q;
           if (e.length <= len) continue;
           size_t present = 0;
           for (uint64_t b : distinct_bits) present += (e.signature & b) != 0;
           if (present < need || seen[x] == stamp) continue;
           seen[x] = stamp;
-          const size_t shared = SharedWords(pw, len, sorted.Begin(x), e.length);
-          if (shared < k) continue;
-          const double v = static_cast<double>(shared) / static_cast<double>(len);
-          if (v >= 1.0) {
-            keep_from_root[x] = 1;
-            assigned[x] = 1;
-          }
-          candidates.emplace_back(x, v);
+          // Their words are compared below, once the lines are on the way.
+          PrefetchLine(sorted.Begin(x));
+          tests.push_back(x);
         }
-        live_end[id] = keep;
+        live_end[l] = end;
+      }
+      for (uint32_t x : tests) {
+        const size_t shared = SharedWords(pw, len, sorted.Begin(x), length[x]);
+        if (shared < k) continue;
+        const double v = static_cast<double>(shared) / static_cast<double>(len);
+        if (v >= 1.0) {
+          keep_from_root[x] = 1;
+          assigned[x] = 1;
+        }
+        candidates.emplace_back(x, v);
       }
       // The closest first; equal coefficients in list order.
       std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {

@@ -191,16 +191,10 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
       TStrAndClusterDetailsRec d;
       d.cluster = cluster;
       d.data_list = std::make_shared<TClusterDetailsAtList>(Skeinholder);
-      auto& texts = d.data_list->fClusters;
-      texts.reserve(1 + static_cast<size_t>(rec.count));
-      texts.emplace_back(WordText(rec.word));
       d.words_at = static_cast<int64_t>(first_words.size());
       d.words_count = 1 + rec.count;
       first_words.push_back(rec.word);
-      for (int32_t k = 0; k < rec.count; ++k) {
-        texts.emplace_back(WordText(rec.Word(k)));
-        first_words.push_back(rec.Word(k));
-      }
+      for (int32_t k = 0; k < rec.count; ++k) first_words.push_back(rec.Word(k));
       variant = slot = static_cast<int32_t>(found.size());
       keys.push_back(key_store.Add(key));
       found.push_back(std::make_unique<TStrAndClusterDetailsHolder>(std::move(d)));

@@ -1,8 +1,10 @@
 #include "skein/details_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
-#include <unordered_map>
+#include <cstdint>
+#include <stdexcept>
 
 #include "runtime/prefetch.h"
 
@@ -18,8 +20,15 @@ class TRowMaker {
     // The tree reaches entries through their parents' pointers; the flat
     // view needs no look-up.
     if (as_tree_) {
-      index_of_.reserve(static_cast<size_t>(list.Count()));
-      for (int32_t i = 0; i < list.Count(); ++i) index_of_[&list.Item(i)] = i;
+      const size_t n = static_cast<size_t>(list.Count());
+      slots_.assign(std::bit_ceil(std::max<size_t>(16, 2 * n)), {nullptr, 0});
+      shift_ = 64 - std::countr_zero(slots_.size());
+      for (int32_t i = 0; i < list.Count(); ++i) {
+        const TStrAndClusterDetailsHolder* h = &list.Item(i);
+        size_t at = SlotOf(h);
+        while (slots_[at].entry && slots_[at].entry != h) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = {h, i};
+      }
     }
   }
 
@@ -73,14 +82,32 @@ class TRowMaker {
     }
     sink_(row_);
     if (as_tree_)
-      for (const TStrAndClusterDetailsHolder* c : r.filhos) Add(*c, index_of_.at(c), depth + 1);
+      for (const TStrAndClusterDetailsHolder* c : r.filhos) Add(*c, IndexOf(c), depth + 1);
+  }
+
+  // Pointer to index: open addressing over twice as many slots as entries.
+  struct TSlot {
+    const TStrAndClusterDetailsHolder* entry;
+    int32_t index;
+  };
+  size_t SlotOf(const TStrAndClusterDetailsHolder* h) const {
+    const uint64_t v = reinterpret_cast<uintptr_t>(h) >> 4;
+    return static_cast<size_t>((v * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  int32_t IndexOf(const TStrAndClusterDetailsHolder* h) const {
+    for (size_t at = SlotOf(h);; at = (at + 1) & (slots_.size() - 1)) {
+      if (slots_[at].entry == h) return slots_[at].index;
+      // A child that is not an entry of the list.
+      if (!slots_[at].entry) throw std::out_of_range("details row: child outside the list");
+    }
   }
 
   const TStrAndClusterDetailsList& list_;
   bool as_tree_;
   int level_;
   const std::function<void(const TDetailsRow&)>& sink_;
-  std::unordered_map<const TStrAndClusterDetailsHolder*, int32_t> index_of_;
+  std::vector<TSlot> slots_;
+  int shift_ = 64;
   TDetailsRow row_;
 };
 
