@@ -119,6 +119,12 @@ int64_t ReadInt64(const std::string& bytes, size_t at) {
 // their pairs, the node in progress those gathered so far. The skein step is
 // not marked done, and a later build reproduces the full files.
 TEST_F(BuildFaults, PairStepStoppedAnywhereIsClosedOffAndRebuilds) {
+  // Node words in units of a few occurrences, so that both threads of the
+  // pass are at work when the stop comes.
+  struct TUnits {
+    TUnits() { TIndexHandler::pass_unit_occurrences = 16; }
+    ~TUnits() { TIndexHandler::pass_unit_occurrences = 8192; }
+  } units;
   const int64_t n = RunStoppingAt(0, [&] { BuildPairs(); });
   const FilesState full = State();
   ASSERT_GT(n, 20);

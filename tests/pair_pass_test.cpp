@@ -18,7 +18,9 @@ namespace {
 
 struct PairKey {
   uint32_t base, partner;
-  bool operator<(const PairKey& o) const { return std::tie(base, partner) < std::tie(o.base, o.partner); }
+  bool operator<(const PairKey& o) const {
+    return std::tie(base, partner) < std::tie(o.base, o.partner);
+  }
 };
 struct PairData {
   int32_t base_freq = 0, partner_freq = 0, joint = 0, texts = 0;
@@ -211,7 +213,7 @@ TEST(PairPass, LimitsOnNodesAndPairs) {
   };
   EXPECT_TRUE(has_node(RunPass(*h, false, 1, 0, 1, 1.5f), "f"));   // equal passes
   EXPECT_FALSE(has_node(RunPass(*h, false, 1, 0, 1, 1.4f), "f"));  // above is skipped
-  EXPECT_TRUE(RunPass(*h, false, 1, 0, 1, 0.0f).empty());           // no node at all
+  EXPECT_TRUE(RunPass(*h, false, 1, 0, 1, 0.0f).empty());          // no node at all
   // min_freq 3: f→a co-occurs 3 times and is reported; a node with freq 1 is not processed.
   auto r3 = RunPass(*h, false, 1, 0, 3);
   EXPECT_TRUE(Find(r3, num["f"], num["a"]));
@@ -270,9 +272,12 @@ TEST(BuildPairs, FilesMatchABruteForceCount) {
     for (int i = 0; i < 400; ++i) {
       uint32_t m = 0;
       int roll = static_cast<int>(rng() % 20);
-      if (roll == 0) m = 1;
-      else if (roll == 1) m = 3;
-      else if (roll == 2) m = 7;
+      if (roll == 0)
+        m = 1;
+      else if (roll == 1)
+        m = 3;
+      else if (roll == 2)
+        m = 7;
       toks.push_back({words[rng() % 10], m, t});
     }
   for (size_t i = 1; i < toks.size(); ++i)
@@ -288,6 +293,24 @@ TEST(BuildPairs, FilesMatchABruteForceCount) {
   } cases[] = {{5, 6, true, 1, 1}, {3, 2, false, 3, 1}, {4, 1, true, 2, 2}, {2, 3, true, 1, 3}};
   for (const auto& c : cases) {
     SetRelations(c.span, c.stop_at, c.both, c.min_freq, 100.0f, c.min_texts);
+    // The node words spread over both threads in units of a few
+    // occurrences must give the files a single unit gives, byte for byte
+    // (the notes, which hold the time, aside).
+    auto build = [&](int64_t unit) {
+      TIndexHandler::pass_unit_occurrences = unit;
+      auto h = MakeHolder(base + ".tokens");
+      EXPECT_TRUE(h->IndexHandler->LoadedTheFiles());
+      h->StartBuildingIndexPairs(false, false);
+      TIndexHandler::pass_unit_occurrences = 8192;
+      h->OpenStore();
+      const int64_t notes = h->NotesPositionInBaseIndex();
+      h->CloseStore();
+      EXPECT_GT(notes, 0);
+      return std::make_pair(ReadFile(base + ".base_pairs"),
+                            ReadFile(base + ".base_index").substr(0, static_cast<size_t>(notes)));
+    };
+    const auto one_unit = build(int64_t{1} << 40);
+    EXPECT_TRUE(build(7) == one_unit) << "span " << c.span;
     auto h = MakeHolder(base + ".tokens");
     ASSERT_TRUE(h->IndexHandler->LoadedTheFiles());
     bool any = h->StartBuildingIndexPairs(false, false);

@@ -28,9 +28,8 @@ struct TPairRec;
 using TIndexFileOpeningMode = uint8_t;
 
 // The pair callback of the association pass.
-using TOnClusterOfTokensHandler =
-    std::function<void(void* sender, uint32_t base_word_number, int32_t base_freq,
-                       TPairRec& word_info)>;
+using TOnClusterOfTokensHandler = std::function<void(void* sender, uint32_t base_word_number,
+                                                     int32_t base_freq, TPairRec& word_info)>;
 
 class TIndexHandler {
  public:
@@ -49,9 +48,7 @@ class TIndexHandler {
   bool ReadStatistics();
   bool ReadAllData(TIndexFileOpeningMode mode);
 
-  const TIndexTypeRec* PointerFromWordType(uint32_t w) const {
-    return TypeIndexTree.WhereIs(w);
-  }
+  const TIndexTypeRec* PointerFromWordType(uint32_t w) const { return TypeIndexTree.WhereIs(w); }
   const std::string* WordFromWordType(uint32_t w) const {
     const TIndexTypeRec* r = TypeIndexTree.WhereIs(w);
     return r ? &r->w : nullptr;
@@ -65,6 +62,10 @@ class TIndexHandler {
 
   // The pair association pass (defined with the pass).
   bool ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_identified);
+  // The node pass hands out its work in units of consecutive node words
+  // with about this many occurrences together; tests make it small, so that
+  // a small corpus is spread over both threads.
+  static inline int64_t pass_unit_occurrences = 8192;
 
   bool Ok() const { return fOk; }
   int32_t TokenEntries() const { return fTokenEntries; }

@@ -100,6 +100,9 @@ class TTokenFileStream : public TIndexFileStream {
 
   // Maps the file for fast window reads (read-only files only).
   void MapFile();
+  // True when the file is mapped: Window, Prefetch and NextKnownToken then
+  // only read the map and may be called from several threads at once.
+  bool Mapped() const { return map_ != nullptr; }
 
   TTokensFileRec fTokenFileRec;
 

@@ -1,8 +1,14 @@
 #include "index/pair_pass.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "runtime/log.h"
 #include "runtime/messages.h"
@@ -46,17 +52,25 @@ int32_t TPairTree::NewSlot(uint32_t w, int32_t t) {
 }
 
 void TPairTree::Report(void* sender, const TOnClusterOfTokensHandler& callback) {
+  count_.Clear();
+  Collect(count_);
+  Emit(count_, 0, sender, callback);
+}
+
+void TPairTree::Collect(TNodeCount& out) {
   const size_t n = touched_.size();
+  out.stride = stride_;
+  out.nodes.push_back({base_word_type_number, base_freq, out.partners.size(), 0});
   // Group the positions by slot, keeping the order in which they were found.
+  const size_t base = out.positions.size();
   if (store_all_positions_) {
     starts_.assign(n + 1, 0);
     for (const THit& h : hits_) ++starts_[static_cast<size_t>(h.slot) + 1];
+    starts_[0] = base;  // this node's positions follow the unit's earlier ones
     for (size_t i = 0; i < n; ++i) starts_[i + 1] += starts_[i];
-    grouped_.resize(hits_.size());
-    std::vector<int32_t>& fill = order_;
-    fill.assign(starts_.begin(), starts_.end() - 1);
-    for (const THit& h : hits_)
-      grouped_[static_cast<size_t>(fill[static_cast<size_t>(h.slot)]++)] = h.pos;
+    out.positions.resize(base + hits_.size());
+    fill_.assign(starts_.begin(), starts_.end() - 1);
+    for (const THit& h : hits_) out.positions[fill_[static_cast<size_t>(h.slot)]++] = h.pos;
   }
   std::vector<uint32_t>& words = sorted_words_;
   if (n * 64 < slot_.size()) {
@@ -73,34 +87,51 @@ void TPairTree::Report(void* sender, const TOnClusterOfTokensHandler& callback) 
       marks_[i] = 0;
     }
   }
-  rec_.joint_freqs.assign(stride_, 0);
-  rec_.gaps.assign(stride_, 0);
   for (uint32_t w : words) {
     int32_t s = slot_[w];
     const int32_t* jf = joint_.data() + static_cast<size_t>(s) * stride_;
     int32_t total = 0;
     for (size_t d = 0; d < stride_; ++d) total += jf[d];
-    if (total >= min_show_freq) {
-      rec_.word_type_number = w;
-      rec_.file_number = file_number_[s];
-      rec_.n_files = n_files_[s];
-      rec_.joint_freq_over_span = total;
-      std::copy(jf, jf + stride_, rec_.joint_freqs.begin());
-      std::copy(jf, jf + stride_, rec_.gaps.begin());
-      if (store_all_positions_) {
-        auto& v = wheres_.Values();
-        v.assign(grouped_.begin() + starts_[static_cast<size_t>(s)],
-                 grouped_.begin() + starts_[static_cast<size_t>(s) + 1]);
-        rec_.wheres = &wheres_;
-      } else {
-        rec_.wheres = nullptr;
-      }
-      callback(sender, base_word_type_number, base_freq, rec_);
+    if (total < min_show_freq) continue;
+    TNodeCount::TPartner p{w, file_number_[s], n_files_[s], total, 0, 0};
+    if (store_all_positions_) {
+      p.positions_from = starts_[static_cast<size_t>(s)];
+      p.positions_to = starts_[static_cast<size_t>(s) + 1];
     }
+    out.partners.push_back(p);
+    out.joints.insert(out.joints.end(), jf, jf + stride_);
   }
+  out.nodes.back().partners_to = out.partners.size();
   for (uint32_t w : touched_) slot_[w] = -1;
   touched_.clear();
   hits_.clear();
+}
+
+void TPairTree::Emit(const TNodeCount& count, size_t node, void* sender,
+                     const TOnClusterOfTokensHandler& callback) {
+  const size_t stride = count.stride;
+  const TNodeCount::TNode& b = count.nodes[node];
+  rec_.joint_freqs.assign(stride, 0);
+  rec_.gaps.assign(stride, 0);
+  for (size_t i = b.partners_from; i < b.partners_to; ++i) {
+    const TNodeCount::TPartner& p = count.partners[i];
+    const int32_t* jf = count.joints.data() + i * stride;
+    rec_.word_type_number = p.word;
+    rec_.file_number = p.file_number;
+    rec_.n_files = p.n_files;
+    rec_.joint_freq_over_span = p.total;
+    std::copy(jf, jf + stride, rec_.joint_freqs.begin());
+    std::copy(jf, jf + stride, rec_.gaps.begin());
+    if (store_all_positions_) {
+      auto& v = wheres_.Values();
+      v.assign(count.positions.begin() + static_cast<std::ptrdiff_t>(p.positions_from),
+               count.positions.begin() + static_cast<std::ptrdiff_t>(p.positions_to));
+      rec_.wheres = &wheres_;
+    } else {
+      rec_.wheres = nullptr;
+    }
+    callback(sender, b.base_word_type_number, b.base_freq, rec_);
+  }
 }
 
 // ---- the pass
@@ -173,46 +204,43 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
   const uint32_t n_numbers = static_cast<uint32_t>(TypeIndexTree.Capacity());
   const uint32_t hash = static_cast<uint32_t>(HashNumber);
   const bool refuse_hash = omit_numbers && HashNumber >= 0;
-  TPairTree pairs;
-  pairs.Reset(std::max<uint32_t>(n_numbers, 1), span, TokenIndexTree.MI_store_all_positions);
+  const bool store_positions = TokenIndexTree.MI_store_all_positions;
   TokenIndexTree.last_this_percent = -1;
   TokenIndexTree.last_overall_percent = -1;
   const auto& items = TokenIndexTree.Items();
   const int32_t n_nodes = static_cast<int32_t>(items.size());
-  TTokensFileRec left_buf[kWindowRecs];
-  TTokensFileRec right_buf[kWindowRecs];
 
-  auto count = [&](uint32_t node, uint32_t w, int32_t d, int32_t t, int32_t q) {
-    if (omit_same && w == node) return;
-    if (refuse_hash && w == hash) return;
-    if (w >= n_numbers) return;  // a word number the index does not hold
-    pairs.Count(w, d, t, q);
-  };
-
-  for (int32_t k = 0; k < n_nodes && !StopRequested(); ++k) {
+  // Counts node word k into `pairs` and leaves its partners in `out`. The
+  // occurrence loop tests the stop level before each occurrence; on the
+  // user-interface thread (`main`) it also calls the yield routine and
+  // shows the node's percentage.
+  auto count_node = [&](int32_t k, TPairTree& pairs, TNodeCount& out, bool main) {
     TIndexTypeRec& node = *items[static_cast<size_t>(k)];
-    if (Logging()) AddToLogFile(node.w + " " + std::to_string(node.freq));
-    int32_t r = static_cast<int32_t>(std::lround((k + 1) * 100.0f / n_nodes));
-    if (r != TokenIndexTree.last_overall_percent) {
-      progress.ProgressShortMessage(node.w);
-      progress.RunningWords(static_cast<int32_t>(TokenIndexTree.fTotal_tokens));
-      progress.OverallPercent(r);
-      TokenIndexTree.last_overall_percent = r;
-    }
     const uint32_t node_word = StripMarkers(node.word_type_num);
     pairs.Begin(node_word, node.freq, min_freq);
-
+    auto count = [&](uint32_t w, int32_t d, int32_t t, int32_t q) {
+      if (omit_same && w == node_word) return;
+      if (refuse_hash && w == hash) return;
+      if (w >= n_numbers) return;  // a word number the index does not hold
+      pairs.Count(w, d, t, q);
+    };
+    TTokensFileRec left_buf[kWindowRecs];
+    TTokensFileRec right_buf[kWindowRecs];
+    // A node long enough to watch is named while it is counted.
+    if (main && node.freq > 300) progress.ProgressShortMessage(node.w);
     int32_t pos = node.first_token_place;
     tokens.Prefetch(tokens.NextKnownToken(pos), both_sides ? span + 1 : 0, span);
     for (int32_t i = 0; i < node.freq && pos >= 0 && pos < n_tokens && !StopRequested(); ++i) {
-      if (node.freq > 300 && i % 256 == 0) {
-        int32_t p = static_cast<int32_t>(static_cast<int64_t>(i) * 100 / node.freq);
-        if (p != TokenIndexTree.last_this_percent) {
-          progress.ThisPercent(p);
-          TokenIndexTree.last_this_percent = p;
+      if (main) {
+        if (node.freq > 300 && i % 256 == 0) {
+          int32_t p = static_cast<int32_t>(static_cast<int64_t>(i) * 100 / node.freq);
+          if (p != TokenIndexTree.last_this_percent) {
+            progress.ThisPercent(p);
+            TokenIndexTree.last_this_percent = p;
+          }
         }
+        MyYieldProcess();
       }
-      MyYieldProcess();
       // Leftwards: at most S tokens, never counting a token that ends the
       // preceding unit.
       if (both_sides) {
@@ -228,7 +256,7 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
               // the record before pos at distance d
               const TTokensFileRec& t = win[cnt - d];
               if (BoundaryStops(t.Markers(), stop_at)) break;
-              count(node_word, t.WordNumber(), d, t.file_number, pos - d);
+              count(t.WordNumber(), d, t.file_number, pos - d);
             }
           }
         }
@@ -244,13 +272,157 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
         if (BoundaryStops(win[d - 1].Markers(), stop_at)) break;
         if (pos + d >= n_tokens) break;  // the trailer is never counted
         const TTokensFileRec& t = win[d];
-        count(node_word, t.WordNumber(), d, t.file_number, pos + d);
+        count(t.WordNumber(), d, t.file_number, pos + d);
       }
       pos = next;
     }
-    progress.ThisPercent(0);
-    TokenIndexTree.last_this_percent = 0;
-    pairs.Report(this, OnClusterIdentified);
+    pairs.Collect(out);
+  };
+
+  // Node words are counted in units of consecutive nodes (a unit holds
+  // nodes until they have some thousands of occurrences together), on this
+  // thread and, when the tokens are mapped (so that reading them from two
+  // threads is safe), on a second one, a few units ahead; this thread
+  // reports them in order. When the stop level is raised, both stop
+  // counting: the unit being reported or awaited gives its first node
+  // (perhaps in part) and nothing after it is reported, which is what a
+  // single thread stopped during that node reports.
+  const int64_t unit_occurrences = std::max<int64_t>(1, pass_unit_occurrences);
+  std::vector<int32_t> unit_start{0};
+  {
+    int64_t occurrences = 0;
+    for (int32_t k = 0; k < n_nodes; ++k) {
+      occurrences += std::max(0, items[static_cast<size_t>(k)]->freq);
+      if (occurrences >= unit_occurrences || k + 1 == n_nodes) {
+        unit_start.push_back(k + 1);
+        occurrences = 0;
+      }
+    }
+  }
+  const int32_t n_units = static_cast<int32_t>(unit_start.size()) - 1;
+  constexpr int32_t kAhead = 4;  // units counted but not yet reported, at most
+  struct TSlot {
+    TNodeCount counts;  // the unit's nodes
+    std::exception_ptr error;
+    bool done = false;
+  };
+  // Unit u lives in slot u % kAhead, emptied when unit u - kAhead was
+  // reported.
+  std::array<TSlot, kAhead> slots;
+  std::mutex mu;
+  std::condition_variable changed;
+  int32_t next_claim = 0;  // the first unit nobody counts yet (under mu)
+  int32_t reported = 0;    // units reported so far (under mu)
+  bool quit = false;       // (under mu)
+  // Claims the next unit within reach; -1 when there is none.
+  auto claim = [&](std::unique_lock<std::mutex>&) {
+    if (next_claim >= n_units || next_claim >= reported + kAhead) return -1;
+    changed.notify_all();
+    return next_claim++;
+  };
+  // An exception on this thread (the yield routine's, say) goes straight
+  // up; the other thread's is raised here when its unit's turn comes.
+  auto count_unit = [&](int32_t u, TPairTree& pairs, bool main) {
+    TSlot& slot = slots[static_cast<size_t>(u % kAhead)];
+    const int32_t from = unit_start[static_cast<size_t>(u)];
+    const int32_t to = unit_start[static_cast<size_t>(u) + 1];
+    slot.counts.Clear();
+    std::exception_ptr error;
+    try {
+      for (int32_t k = from; k < to; ++k) count_node(k, pairs, slot.counts, main);
+    } catch (...) {
+      if (main) throw;
+      error = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lk(mu);
+    slot.error = error;
+    slot.done = true;
+    changed.notify_all();
+  };
+
+  TPairTree pairs;
+  pairs.Reset(std::max<uint32_t>(n_numbers, 1), span, store_positions);
+  std::thread helper;
+  if (tokens.Mapped() && n_units > 1 && std::thread::hardware_concurrency() > 1) {
+    helper = std::thread([&] {
+      TPairTree own;
+      own.Reset(std::max<uint32_t>(n_numbers, 1), span, store_positions);
+      std::unique_lock<std::mutex> lk(mu);
+      while (!quit && !StopRequested()) {
+        // Unit 0 is the first thread's, so that the first node is always
+        // counted where the yield routine runs.
+        const int32_t u = next_claim == 0 ? -1 : claim(lk);
+        if (u < 0) {
+          if (next_claim >= n_units) break;
+          changed.wait_for(lk, std::chrono::milliseconds(20));
+          continue;
+        }
+        lk.unlock();
+        count_unit(u, own, false);
+        lk.lock();
+      }
+    });
+  }
+  struct TJoin {
+    std::thread& t;
+    std::mutex& mu;
+    std::condition_variable& changed;
+    bool& quit;
+    ~TJoin() {
+      if (!t.joinable()) return;
+      {
+        std::lock_guard<std::mutex> lk(mu);
+        quit = true;
+      }
+      changed.notify_all();
+      t.join();
+    }
+  } join{helper, mu, changed, quit};
+
+  for (int32_t u = 0; u < n_units && !StopRequested(); ++u) {
+    // Unit u: counted here if nobody has taken it; otherwise, while the
+    // other thread counts it, count the next free unit here, or wait.
+    TSlot& slot = slots[static_cast<size_t>(u % kAhead)];
+    {
+      std::unique_lock<std::mutex> lk(mu);
+      while (!slot.done) {
+        const int32_t mine = next_claim <= u || !StopRequested() ? claim(lk) : -1;
+        if (mine >= 0) {
+          lk.unlock();
+          count_unit(mine, pairs, true);
+          lk.lock();
+          continue;
+        }
+        changed.wait_for(lk, std::chrono::milliseconds(2));
+        lk.unlock();
+        MyYieldProcessNow();
+        lk.lock();
+      }
+    }
+    if (slot.error) std::rethrow_exception(slot.error);
+    const int32_t from = unit_start[static_cast<size_t>(u)];
+    const int32_t to = unit_start[static_cast<size_t>(u) + 1];
+    for (int32_t k = from; k < to; ++k) {
+      if (k > from && StopRequested()) break;
+      TIndexTypeRec& node = *items[static_cast<size_t>(k)];
+      if (Logging()) AddToLogFile(node.w + " " + std::to_string(node.freq));
+      int32_t r = static_cast<int32_t>(std::lround((k + 1) * 100.0f / n_nodes));
+      if (r != TokenIndexTree.last_overall_percent) {
+        progress.ProgressShortMessage(node.w);
+        progress.RunningWords(static_cast<int32_t>(TokenIndexTree.fTotal_tokens));
+        progress.OverallPercent(r);
+        TokenIndexTree.last_overall_percent = r;
+      }
+      progress.ThisPercent(0);
+      TokenIndexTree.last_this_percent = 0;
+      pairs.Emit(slot.counts, static_cast<size_t>(k - from), this, OnClusterIdentified);
+    }
+    {
+      std::lock_guard<std::mutex> lk(mu);
+      reported = u + 1;
+      slot.done = false;
+    }
+    changed.notify_all();
   }
 
   if (fMutualInfoList->Count() > 0) {

@@ -22,6 +22,35 @@
 
 namespace skein {
 
+// Node words' partners as counted, ready to be reported: for each node,
+// those whose total reaches the minimum, in ascending word number, with
+// their counts by distance and their positions.
+struct TNodeCount {
+  struct TNode {
+    uint32_t base_word_type_number;
+    int32_t base_freq;
+    size_t partners_from, partners_to;  // in `partners`
+  };
+  struct TPartner {
+    uint32_t word;
+    int32_t file_number;  // the last text it was met in
+    int32_t n_files;
+    int32_t total;
+    size_t positions_from, positions_to;  // in `positions`
+  };
+  size_t stride = 0;  // S + 1 counts per partner in `joints`
+  std::vector<TNode> nodes;
+  std::vector<TPartner> partners;
+  std::vector<int32_t> joints;
+  std::vector<int32_t> positions;  // every partner's, grouped by partner
+  void Clear() {
+    nodes.clear();
+    partners.clear();
+    joints.clear();
+    positions.clear();
+  }
+};
+
 class TPairTree {
  public:
   // Sizes the tables for word numbers below n_word_numbers and span S.
@@ -42,6 +71,11 @@ class TPairTree {
   }
   // Reports the partners (ascending word number) and clears the tables.
   void Report(void* sender, const TOnClusterOfTokensHandler& callback);
+  // Report in two halves: the node's partners to report added to `out`
+  // (tables cleared), then the calls of the callback for node i of `count`.
+  void Collect(TNodeCount& out);
+  void Emit(const TNodeCount& count, size_t i, void* sender,
+            const TOnClusterOfTokensHandler& callback);
   size_t Partners() const { return touched_.size(); }
 
   uint32_t base_word_type_number = 0;
@@ -61,15 +95,15 @@ class TPairTree {
   std::vector<int32_t> n_files_;        // by slot
   std::vector<int32_t> joint_;          // by slot × (S + 1)
   std::vector<THit> hits_;              // positions in the order found
-  std::vector<int32_t> order_;          // scratch: slots by word number
-  std::vector<int32_t> starts_;         // scratch: first hit of each slot
-  std::vector<int32_t> grouped_;        // scratch: positions grouped by slot
+  std::vector<size_t> starts_;          // scratch: first position of each slot
+  std::vector<size_t> fill_;            // scratch: next position of each slot
   std::vector<uint32_t> sorted_words_;  // scratch: the partners by word number
   std::vector<uint64_t> marks_;         // scratch: one bit per word number
   size_t stride_ = 6;
   bool store_all_positions_ = false;
   TPairRec rec_;
   TMVLongintList wheres_;
+  TNodeCount count_;  // Report's
 };
 
 // The boundary test for the four marker bits f of a record.

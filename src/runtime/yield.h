@@ -35,10 +35,19 @@ inline void MyYieldProcess() {
   if (--detail::yield_countdown <= 0) detail::YieldSlowPath();
 }
 
+// For a loop that waits rather than works: runs the installed routine now
+// if its interval has passed, however few calls were made.
+inline void MyYieldProcessNow() {
+  detail::yield_countdown = 0;
+  detail::YieldSlowPath();
+}
+
 // Raises the stop level by one step, up to 3 (the Stop button).
 void RaiseStopLevel();
 
 // True when the stop level is not 0.
-inline bool StopRequested() { return panic_mode.load(std::memory_order_relaxed) != 0; }
+inline bool StopRequested() {
+  return panic_mode.load(std::memory_order_relaxed) != 0;
+}
 
 }  // namespace skein
