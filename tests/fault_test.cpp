@@ -171,12 +171,30 @@ TEST_F(BuildFaults, PairStepStoppedAnywhereIsClosedOffAndRebuilds) {
 // count as not built (the command then skips the references); the reference
 // pass does not stop. Running the step again gives the full files.
 TEST_F(BuildFaults, SkeinStepStoppedAnywhereIsNotMarkedDoneAndRebuilds) {
+  // Base words in units of a few entries, so that both threads of the pass
+  // are at work when the stop comes.
+  struct TUnits {
+    TUnits() {
+      T_WholeSkeinHolder::triad_unit_entries = 8;
+      T_WholeSkeinHolder::reference_split_records = 2;
+    }
+    ~TUnits() {
+      T_WholeSkeinHolder::triad_unit_entries = 4096;
+      T_WholeSkeinHolder::reference_split_records = 65536;
+    }
+  } units;
   BuildPairs();
   const std::string pairs_only = ReadFile(base_ + ".base_pairs");
   auto triads = [&] { Holder()->BuildTheTriads(); };
+  // Whether the last stop came before the skein records were done (the
+  // yield calls of a pass on two threads vary a little from run to run, so
+  // a stop meant for the end of the records may land in the references).
+  bool stopped_in_records = false;
   auto skeins = [&] {
     auto h = Holder();
-    if (h->BuildTheTriads() && panic_mode == 0) h->ConstructReferences();
+    const bool built = h->BuildTheTriads();
+    stopped_in_records = panic_mode != 0;
+    if (built && !stopped_in_records) h->ConstructReferences();
   };
   const int64_t n_triads = RunStoppingAt(0, triads);
   const int64_t n = RunStoppingAt(0, skeins);
@@ -184,16 +202,23 @@ TEST_F(BuildFaults, SkeinStepStoppedAnywhereIsNotMarkedDoneAndRebuilds) {
   ASSERT_GT(full.pairs.size(), pairs_only.size());
   ASSERT_GT(n_triads, 20);
 
+  int stops_in_records = 0;
   for (int64_t k : StopPoints(n_triads)) {
     SCOPED_TRACE("stopped at yield call " + std::to_string(k) + " of " + std::to_string(n_triads));
     RunStoppingAt(k, skeins);
     auto h = Holder();
     ASSERT_GT(h->BasePairsEntries(), 0);  // the pairs are untouched
+    const std::string pairs = ReadFile(base_ + ".base_pairs");
+    EXPECT_TRUE(pairs.compare(0, pairs_only.size(), pairs_only) == 0);
+    if (!stopped_in_records) {
+      // The stop came during the references, which do not stop.
+      EXPECT_TRUE(State() == full);
+      continue;
+    }
+    ++stops_in_records;
     h->OpenStore();
     EXPECT_FALSE(h->IndexSKFileOK());
     h->CloseStore();
-    const std::string pairs = ReadFile(base_ + ".base_pairs");
-    EXPECT_TRUE(pairs.compare(0, pairs_only.size(), pairs_only) == 0);
     EXPECT_LT(pairs.size(), full.pairs.size());
     // Every other stop is followed by a clean run, the rest by another stop.
     if (k % 2) {
@@ -201,10 +226,13 @@ TEST_F(BuildFaults, SkeinStepStoppedAnywhereIsNotMarkedDoneAndRebuilds) {
       EXPECT_TRUE(State() == full);
     }
   }
+  EXPECT_GE(stops_in_records, 6);
   for (int64_t k : {n_triads + 1, (n_triads + n) / 2, n - 1}) {
     SCOPED_TRACE("stopped at yield call " + std::to_string(k) + " of " + std::to_string(n));
     RunStoppingAt(k, skeins);
-    EXPECT_TRUE(State() == full);
+    if (!stopped_in_records) {
+      EXPECT_TRUE(State() == full);
+    }
   }
   RunStoppingAt(0, skeins);
   EXPECT_TRUE(State() == full);

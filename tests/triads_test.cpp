@@ -355,6 +355,20 @@ TEST(SkeinStep, RecordsAndReferencesMatchABruteForceOnACorpus) {
   ASSERT_TRUE(h->StartBuildingIndexPairs(true, true));
   ASSERT_TRUE(h->BuildTheTriads());
   ASSERT_TRUE(h->ConstructReferences());
+  // Base words spread over both threads one by one, and the records read
+  // for their references in two halves, give the same files.
+  {
+    const std::string pairs = ReadFile(base + ".base_pairs");
+    const std::string links = ReadFile(base + ".base_index_sk");
+    T_WholeSkeinHolder::triad_unit_entries = 1;
+    T_WholeSkeinHolder::reference_split_records = 2;
+    const bool built = h->BuildTheTriads() && h->ConstructReferences();
+    T_WholeSkeinHolder::triad_unit_entries = 4096;
+    T_WholeSkeinHolder::reference_split_records = 65536;
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(ReadFile(base + ".base_pairs") == pairs);
+    EXPECT_TRUE(ReadFile(base + ".base_index_sk") == links);
+  }
 
   // Brute force from the pair records: by base word, merged, swept.
   std::map<uint32_t, std::vector<std::pair<int32_t, uint32_t>>> by_base;
@@ -418,6 +432,13 @@ TEST(SkeinStep, ReferencesFileMatchesThePlainAlgorithmByteForByte) {
   ASSERT_TRUE(h->ConstructReferences());
   h->CloseStore();
   std::string got = ReadFile(base + ".base_index_sk");
+  // The records read in two halves, on two threads: the same file.
+  T_WholeSkeinHolder::reference_split_records = 2;
+  const bool split = h->ConstructReferences();
+  T_WholeSkeinHolder::reference_split_records = 65536;
+  h->CloseStore();
+  ASSERT_TRUE(split);
+  EXPECT_TRUE(ReadFile(base + ".base_index_sk") == got);
 
   // The plain algorithm, on a memory stream.
   TBasePairsIndex store(nullptr, base + ".base_pairs", fmOpenReadShared);

@@ -1,17 +1,13 @@
 #include "index/pair_pass.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
 
 #include "runtime/log.h"
 #include "runtime/messages.h"
+#include "runtime/ordered_units.h"
 #include "runtime/progress.h"
 #include "runtime/yield.h"
 
@@ -300,130 +296,38 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
     }
   }
   const int32_t n_units = static_cast<int32_t>(unit_start.size()) - 1;
-  constexpr int32_t kAhead = 4;  // units counted but not yet reported, at most
-  struct TSlot {
-    TNodeCount counts;  // the unit's nodes
-    std::exception_ptr error;
-    bool done = false;
-  };
-  // Unit u lives in slot u % kAhead, emptied when unit u - kAhead was
-  // reported.
-  std::array<TSlot, kAhead> slots;
-  std::mutex mu;
-  std::condition_variable changed;
-  int32_t next_claim = 0;  // the first unit nobody counts yet (under mu)
-  int32_t reported = 0;    // units reported so far (under mu)
-  bool quit = false;       // (under mu)
-  // Claims the next unit within reach; -1 when there is none.
-  auto claim = [&](std::unique_lock<std::mutex>&) {
-    if (next_claim >= n_units || next_claim >= reported + kAhead) return -1;
-    changed.notify_all();
-    return next_claim++;
-  };
-  // An exception on this thread (the yield routine's, say) goes straight
-  // up; the other thread's is raised here when its unit's turn comes.
-  auto count_unit = [&](int32_t u, TPairTree& pairs, bool main) {
-    TSlot& slot = slots[static_cast<size_t>(u % kAhead)];
-    const int32_t from = unit_start[static_cast<size_t>(u)];
-    const int32_t to = unit_start[static_cast<size_t>(u) + 1];
-    slot.counts.Clear();
-    std::exception_ptr error;
-    try {
-      for (int32_t k = from; k < to; ++k) count_node(k, pairs, slot.counts, main);
-    } catch (...) {
-      if (main) throw;
-      error = std::current_exception();
-    }
-    std::lock_guard<std::mutex> lk(mu);
-    slot.error = error;
-    slot.done = true;
-    changed.notify_all();
-  };
-
-  TPairTree pairs;
+  TPairTree pairs, second;
   pairs.Reset(std::max<uint32_t>(n_numbers, 1), span, store_positions);
-  std::thread helper;
-  if (tokens.Mapped() && n_units > 1 && std::thread::hardware_concurrency() > 1) {
-    helper = std::thread([&] {
-      TPairTree own;
-      own.Reset(std::max<uint32_t>(n_numbers, 1), span, store_positions);
-      std::unique_lock<std::mutex> lk(mu);
-      while (!quit && !StopRequested()) {
-        // Unit 0 is the first thread's, so that the first node is always
-        // counted where the yield routine runs.
-        const int32_t u = next_claim == 0 ? -1 : claim(lk);
-        if (u < 0) {
-          if (next_claim >= n_units) break;
-          changed.wait_for(lk, std::chrono::milliseconds(20));
-          continue;
+  const bool two_threads = tokens.Mapped() && n_units > 1 && SecondThreadAvailable();
+  if (two_threads) second.Reset(std::max<uint32_t>(n_numbers, 1), span, store_positions);
+  DoUnitsInOrder<TNodeCount>(
+      n_units, two_threads,
+      [&](int32_t u, TNodeCount& counts, bool on_caller) {
+        counts.Clear();
+        for (int32_t k = unit_start[static_cast<size_t>(u)];
+             k < unit_start[static_cast<size_t>(u) + 1]; ++k)
+          count_node(k, on_caller ? pairs : second, counts, on_caller);
+      },
+      [&](int32_t u, TNodeCount& counts, std::exception_ptr error) {
+        if (error) std::rethrow_exception(error);
+        const int32_t from = unit_start[static_cast<size_t>(u)];
+        const int32_t to = unit_start[static_cast<size_t>(u) + 1];
+        for (int32_t k = from; k < to; ++k) {
+          if (k > from && StopRequested()) break;
+          TIndexTypeRec& node = *items[static_cast<size_t>(k)];
+          if (Logging()) AddToLogFile(node.w + " " + std::to_string(node.freq));
+          int32_t r = static_cast<int32_t>(std::lround((k + 1) * 100.0f / n_nodes));
+          if (r != TokenIndexTree.last_overall_percent) {
+            progress.ProgressShortMessage(node.w);
+            progress.RunningWords(static_cast<int32_t>(TokenIndexTree.fTotal_tokens));
+            progress.OverallPercent(r);
+            TokenIndexTree.last_overall_percent = r;
+          }
+          progress.ThisPercent(0);
+          TokenIndexTree.last_this_percent = 0;
+          pairs.Emit(counts, static_cast<size_t>(k - from), this, OnClusterIdentified);
         }
-        lk.unlock();
-        count_unit(u, own, false);
-        lk.lock();
-      }
-    });
-  }
-  struct TJoin {
-    std::thread& t;
-    std::mutex& mu;
-    std::condition_variable& changed;
-    bool& quit;
-    ~TJoin() {
-      if (!t.joinable()) return;
-      {
-        std::lock_guard<std::mutex> lk(mu);
-        quit = true;
-      }
-      changed.notify_all();
-      t.join();
-    }
-  } join{helper, mu, changed, quit};
-
-  for (int32_t u = 0; u < n_units && !StopRequested(); ++u) {
-    // Unit u: counted here if nobody has taken it; otherwise, while the
-    // other thread counts it, count the next free unit here, or wait.
-    TSlot& slot = slots[static_cast<size_t>(u % kAhead)];
-    {
-      std::unique_lock<std::mutex> lk(mu);
-      while (!slot.done) {
-        const int32_t mine = next_claim <= u || !StopRequested() ? claim(lk) : -1;
-        if (mine >= 0) {
-          lk.unlock();
-          count_unit(mine, pairs, true);
-          lk.lock();
-          continue;
-        }
-        changed.wait_for(lk, std::chrono::milliseconds(2));
-        lk.unlock();
-        MyYieldProcessNow();
-        lk.lock();
-      }
-    }
-    if (slot.error) std::rethrow_exception(slot.error);
-    const int32_t from = unit_start[static_cast<size_t>(u)];
-    const int32_t to = unit_start[static_cast<size_t>(u) + 1];
-    for (int32_t k = from; k < to; ++k) {
-      if (k > from && StopRequested()) break;
-      TIndexTypeRec& node = *items[static_cast<size_t>(k)];
-      if (Logging()) AddToLogFile(node.w + " " + std::to_string(node.freq));
-      int32_t r = static_cast<int32_t>(std::lround((k + 1) * 100.0f / n_nodes));
-      if (r != TokenIndexTree.last_overall_percent) {
-        progress.ProgressShortMessage(node.w);
-        progress.RunningWords(static_cast<int32_t>(TokenIndexTree.fTotal_tokens));
-        progress.OverallPercent(r);
-        TokenIndexTree.last_overall_percent = r;
-      }
-      progress.ThisPercent(0);
-      TokenIndexTree.last_this_percent = 0;
-      pairs.Emit(slot.counts, static_cast<size_t>(k - from), this, OnClusterIdentified);
-    }
-    {
-      std::lock_guard<std::mutex> lk(mu);
-      reported = u + 1;
-      slot.done = false;
-    }
-    changed.notify_all();
-  }
+      });
 
   if (fMutualInfoList->Count() > 0) {
     progress.ProgressShortMessage(Msg("MVSort"));

@@ -9,10 +9,13 @@
 // to the first in large blocks, when every link's `next` is known. The file
 // comes out byte for byte as one read-modify-write per link gives.
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 #include "runtime/log.h"
 #include "runtime/mapped_file.h"
 #include "runtime/messages.h"
+#include "runtime/ordered_units.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
@@ -34,59 +37,79 @@ int32_t FindWord(const TWordList& t, uint32_t w) {
   return static_cast<int32_t>(it - t.begin());
 }
 
-// The links of all skein records, kept as the word entry of each link and
-// the offset of each record.
-class TReferenceWriter {
- public:
-  TReferenceWriter(TPlaceInBPIIdexFileStream& sk, TWordList& t) : sk_(sk), t_(t) {
-    links_start_ = sk.Size();
-  }
-
-  // Notes one link of the record at details_at for entry e (the record's
-  // links come one after the other).
-  void WhereSavedPWPlace(size_t e, int64_t details_at) {
-    const int64_t at = links_start_ + 16 * static_cast<int64_t>(link_entry_.size());
-    if (records_.empty() || records_.back().details_at != details_at)
-      records_.push_back({details_at, static_cast<int64_t>(link_entry_.size())});
-    TWordFreqStartRec& entry = t_[e];
-    ++entry.freq;
-    if (entry.start == NONE) entry.start = at;
-    link_entry_.push_back(static_cast<uint32_t>(e));
-  }
-
-  // Writes every link, from the last to the first.
-  void Write() {
-    std::vector<int64_t> next(t_.size(), NONE);
-    std::vector<TPlaceInBPI> block(std::min<size_t>(kLinkBatch, link_entry_.size()));
-    size_t r = records_.size();
-    size_t k = link_entry_.size();
-    while (k > 0) {
-      size_t n = std::min(block.size(), k);
-      size_t first = k - n;
-      for (size_t i = k; i-- > first;) {
-        MyYieldProcess();
-        while (r > 0 && static_cast<size_t>(records_[r - 1].first_link) > i) --r;
-        uint32_t e = link_entry_[i];
-        block[i - first] = {records_[r - 1].details_at, next[e]};
-        next[e] = links_start_ + 16 * static_cast<int64_t>(i);
-      }
-      sk_.WriteAt(links_start_ + 16 * static_cast<int64_t>(first), block.data(),
-                  16 * static_cast<int64_t>(n));
-      k = first;
-    }
-  }
-
- private:
+// The links of a stretch of the skein records, as the records are met: the
+// word entry of each link, each record's offset and first link, and per word
+// entry its number of links and its first link (an index into the stretch's
+// links, or -1).
+struct TLinkStretch {
+  std::vector<uint32_t> link_entry;
   struct TRecordLinks {
     int64_t details_at;
     int64_t first_link;
   };
-  TPlaceInBPIIdexFileStream& sk_;
-  TWordList& t_;
-  int64_t links_start_;
-  std::vector<uint32_t> link_entry_;
-  std::vector<TRecordLinks> records_;
+  std::vector<TRecordLinks> records;
+  std::vector<int32_t> freq;
+  std::vector<int64_t> first;
+
+  void Reset(size_t n_entries) {
+    link_entry.clear();
+    records.clear();
+    freq.assign(n_entries, 0);
+    first.assign(n_entries, -1);
+  }
+  // Notes one link of the record at details_at for entry e (the record's
+  // links come one after the other).
+  void WhereSavedPWPlace(size_t e, int64_t details_at) {
+    if (records.empty() || records.back().details_at != details_at)
+      records.push_back({details_at, static_cast<int64_t>(link_entry.size())});
+    ++freq[e];
+    if (first[e] < 0) first[e] = static_cast<int64_t>(link_entry.size());
+    link_entry.push_back(static_cast<uint32_t>(e));
+  }
+  // Puts `later`'s links after these.
+  void Append(const TLinkStretch& later) {
+    const int64_t shift = static_cast<int64_t>(link_entry.size());
+    for (size_t e = 0; e < freq.size(); ++e) {
+      freq[e] += later.freq[e];
+      if (first[e] < 0 && later.first[e] >= 0) first[e] = shift + later.first[e];
+    }
+    link_entry.insert(link_entry.end(), later.link_entry.begin(), later.link_entry.end());
+    records.reserve(records.size() + later.records.size());
+    for (const TRecordLinks& r : later.records)
+      records.push_back({r.details_at, shift + r.first_link});
+  }
 };
+
+// Writes every link of `links` (which start at offset links_start of the
+// file), from the last to the first; sets each word entry's count and first
+// link.
+void WriteLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t, const TLinkStretch& links,
+                int64_t links_start) {
+  for (size_t e = 0; e < t.size(); ++e) {
+    t[e].freq += links.freq[e];
+    if (t[e].start == NONE && links.first[e] >= 0) t[e].start = links_start + 16 * links.first[e];
+  }
+  const auto& link_entry = links.link_entry;
+  const auto& records = links.records;
+  std::vector<int64_t> next(t.size(), NONE);
+  std::vector<TPlaceInBPI> block(std::min<size_t>(kLinkBatch, link_entry.size()));
+  size_t r = records.size();
+  size_t k = link_entry.size();
+  while (k > 0) {
+    size_t n = std::min(block.size(), k);
+    size_t first = k - n;
+    for (size_t i = k; i-- > first;) {
+      MyYieldProcess();
+      while (r > 0 && static_cast<size_t>(records[r - 1].first_link) > i) --r;
+      uint32_t e = link_entry[i];
+      block[i - first] = {records[r - 1].details_at, next[e]};
+      next[e] = links_start + 16 * static_cast<int64_t>(i);
+    }
+    sk.WriteAt(links_start + 16 * static_cast<int64_t>(first), block.data(),
+               16 * static_cast<int64_t>(n));
+    k = first;
+  }
+}
 
 }  // namespace
 
@@ -155,7 +178,7 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   if (Logging()) AddToLogFile(saving);
   progress.ProgressLongMessage(saving);
   if (t.empty()) return false;
-  TReferenceWriter writer(sk, t);
+  const int64_t links_start = sk.Size();
   if (saveMultis_pos < kHeaderSize || saveMultis_pos > store.Size())
     throw EMorvane("SaveTheTypesList not OK");
   // Word entry by word number (a table when the numbers are the index's).
@@ -172,30 +195,131 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   store.Flush();
   const int64_t end = store.Size();
   TMappedFile map(store.FileName(), end);
-  int64_t pos = saveMultis_pos;
-  int32_t i = 0;
-  bool read = false;
-  do {
-    MyYieldProcess();
-    const int64_t details_at = pos;
-    TSkeinRecordView rec;
-    read = SkeinRecordAt(map, pos, rec);
-    if (read) {
-      ++i;
-      if (temp_int > 0) progress.OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / temp_int));
-      int32_t e = find(rec.word);
-      if (e < 0) throw EMorvane("SaveTheTypesList where1");
-      writer.WhereSavedPWPlace(static_cast<size_t>(e), details_at);
-      for (int32_t k = 0; k < rec.count; ++k) {
-        int32_t f = find(rec.Word(k));
-        if (f < 0) throw EMorvane("SaveTheTypesList where2");
-        writer.WhereSavedPWPlace(static_cast<size_t>(f), details_at);
+
+  // Reads records from `pos` until `want` of them are read or one cannot
+  // be; answers how many were read and whether the last read succeeded. A
+  // word without an entry ends it with `error` set.
+  struct TScanEnd {
+    int32_t read_count = 0;
+    bool read = false;
+    const char* error = nullptr;
+    int64_t pos = 0;
+  };
+  auto scan = [&](int64_t pos, int32_t want, TLinkStretch& links, bool on_caller) {
+    TScanEnd r;
+    int32_t i = 0;
+    bool read = false;
+    do {
+      if (on_caller) MyYieldProcess();
+      const int64_t details_at = pos;
+      TSkeinRecordView rec;
+      read = SkeinRecordAt(map, pos, rec);
+      if (read) {
+        ++i;
+        if (on_caller && temp_int > 0)
+          progress.OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / temp_int));
+        int32_t e = find(rec.word);
+        if (e < 0) {
+          r.error = "SaveTheTypesList where1";
+          break;
+        }
+        links.WhereSavedPWPlace(static_cast<size_t>(e), details_at);
+        for (int32_t k = 0; k < rec.count && !r.error; ++k) {
+          int32_t f = find(rec.Word(k));
+          if (f < 0)
+            r.error = "SaveTheTypesList where2";
+          else
+            links.WhereSavedPWPlace(static_cast<size_t>(f), details_at);
+        }
+        if (r.error) break;
+        pos += 16 + 4 * static_cast<int64_t>(rec.count);
       }
-      pos += 16 + 4 * static_cast<int64_t>(rec.count);
+    } while (i != want && read);
+    r.read_count = i;
+    r.read = read;
+    r.pos = pos;
+    return r;
+  };
+
+  // Many records are read in two halves, the second on a second thread;
+  // the links come out as one pass in record order gives them. The halves
+  // meet where a unit of the records just made begins, or else where a walk
+  // over the record heads finds the middle.
+  TLinkStretch links, later;
+  links.Reset(t.size());
+  TScanEnd first_end, later_end;
+  int32_t half = 0;
+  int64_t mid = saveMultis_pos;
+  if (temp_int >= std::max(2, reference_split_records) && SecondThreadAvailable()) {
+    const auto& marks = record_unit_marks;
+    if (marks.size() > 2 && marks.front() == std::make_pair(0, saveMultis_pos) &&
+        marks.back().first == temp_int) {
+      auto m = std::lower_bound(marks.begin(), marks.end(), temp_int / 2,
+                                [](const auto& x, int32_t v) { return x.first < v; });
+      if (m->first > 0 && m->first < temp_int) {
+        half = m->first;
+        mid = m->second;
+      }
     }
-  } while (i != temp_int && read);
-  writer.Write();
-  if (i != temp_int || !read) throw EMorvane("SaveTheTypesList not OK");
+    if (half == 0) {
+      half = temp_int / 2;
+      for (int32_t k = 0; k < half; ++k) {
+        TSkeinRecordView rec;
+        if (!SkeinRecordAt(map, mid, rec)) {
+          half = 0;  // a damaged stretch: one pass meets it as it should
+          break;
+        }
+        mid += 16 + 4 * static_cast<int64_t>(rec.count);
+      }
+    }
+  }
+  record_unit_marks.clear();
+  // Room for the links is made here, so that the second thread too writes
+  // into memory this thread has used before: a record of c partners has c +
+  // 1 links and takes 16 + 4 c bytes.
+  auto links_in = [](int64_t bytes, int64_t records) {
+    return static_cast<size_t>(std::max<int64_t>(0, (bytes - 16 * records) / 4 + records));
+  };
+  const int64_t records_end = std::max(saveMultis_pos, end - kEndMarkSize);
+  links.link_entry.reserve(links_in(records_end - saveMultis_pos, temp_int));
+  links.records.reserve(static_cast<size_t>(std::max(0, temp_int)));
+  if (half > 0) {
+    later.Reset(t.size());
+    later.link_entry.reserve(links_in(records_end - mid, temp_int - half));
+    later.records.reserve(static_cast<size_t>(temp_int - half));
+  }
+  if (half > 0) {
+    later.Reset(t.size());
+    std::exception_ptr later_error;
+    std::thread second([&] {
+      try {
+        later_end = scan(mid, temp_int - half, later, false);
+      } catch (...) {
+        later_error = std::current_exception();
+      }
+    });
+    try {
+      first_end = scan(saveMultis_pos, half, links, true);
+    } catch (...) {
+      second.join();
+      throw;
+    }
+    second.join();
+    if (later_error) std::rethrow_exception(later_error);
+    if (!first_end.error && first_end.read_count == half) {
+      links.Append(later);
+      first_end.read_count += later_end.read_count;
+      first_end.read = later_end.read;
+      first_end.error = later_end.error;
+    }
+    later = TLinkStretch();
+  } else {
+    first_end = scan(saveMultis_pos, temp_int, links, true);
+  }
+  if (first_end.error) throw EMorvane(first_end.error);
+  WriteLinks(sk, t, links, links_start);
+  if (first_end.read_count != temp_int || !first_end.read)
+    throw EMorvane("SaveTheTypesList not OK");
 
   // ---- FinalSortTheTypesList
   if (Logging()) AddToLogFile(Msg("MVFinalSort"));

@@ -59,6 +59,13 @@ class T_WholeSkeinHolder : public TMorvaneholder {
 
   // ---- skein records and references
   bool BuildTheTriads();
+  // The skein records are made in units of base words with about this many
+  // pair entries together, on two threads; tests make it small, so that a
+  // small corpus is spread over both.
+  static inline size_t triad_unit_entries = 4096;
+  // The references read this many skein records or more in two halves, the
+  // second on a second thread; tests make it small.
+  static inline int32_t reference_split_records = 65536;
   bool ConstructReferences();
 
   // ---- main words: reads the word slots into MainWords (slot order) and
@@ -92,6 +99,10 @@ class T_WholeSkeinHolder : public TMorvaneholder {
   bool fsearch_word_found = false;
   std::vector<std::string> fSearchWordItems;
   int64_t saveMultis_pos = 0;
+  // Left by the skein records just made for the references that follow:
+  // (records before, offset) where each unit of records begins, then
+  // (all records, end of the records).
+  std::vector<std::pair<int32_t, int64_t>> record_unit_marks;
   std::unique_ptr<TBasePairsIndex> base_pairs_index;
   TSkeinMutualChecks checks;
   TSkeinSettings skein_settings;

@@ -4,9 +4,11 @@
 // appended to ".base_pairs", followed by the end mark.
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "runtime/mapped_file.h"
 #include "runtime/messages.h"
+#include "runtime/ordered_units.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
@@ -77,6 +79,11 @@ bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TPairIndexEntry>& 
   return true;
 }
 
+// Base words are done in units of consecutive runs of entries, on this
+// thread and a second one a few units ahead (the pair records are read
+// through a map, so both may read them); this thread appends each unit's
+// records to the file in order. A stop ends both; the end mark is then not
+// written.
 class TTriadBuilder {
  public:
   // The pair records (the file up to the skein records, which are only
@@ -96,26 +103,86 @@ class TTriadBuilder {
   // base word's skeins. Every pair record is checked for its signature and
   // its base word as it is read.
   void GroupPairsByBaseWord() {
-    for (size_t r = 0; r < runs_.size() && !StopRequested(); ++r) {
-      const int32_t a = static_cast<int32_t>(runs_[r].first);
-      const int32_t b = static_cast<int32_t>(runs_[r].last);
-      if (b > a) {
-        BuildBaseWordSkeins(a, b);
-      } else {
-        MyYieldProcess();
-        ReadPairHead(a);
+    // Units of runs with some thousands of entries together.
+    std::vector<size_t> unit_start{0};
+    size_t in_unit = 0;
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      in_unit += runs_[r].last - runs_[r].first + 1;
+      if (in_unit >= std::max<size_t>(1, T_WholeSkeinHolder::triad_unit_entries) ||
+          r + 1 == runs_.size()) {
+        unit_start.push_back(r + 1);
+        in_unit = 0;
       }
-      done_ += b - a + 1;
     }
+    const int32_t n_units = static_cast<int32_t>(unit_start.size()) - 1;
+    TScratch mine, second;
+    DoUnitsInOrder<TUnitOut>(
+        n_units, SecondThreadAvailable(),
+        [&](int32_t u, TUnitOut& out, bool on_caller) {
+          out.bytes.clear();
+          out.records = 0;
+          out.entries = 0;
+          out.fault = nullptr;
+          // A fault keeps the runs done before it, as they would have been
+          // written already.
+          try {
+            for (size_t r = unit_start[static_cast<size_t>(u)];
+                 r < unit_start[static_cast<size_t>(u) + 1] && !StopRequested(); ++r) {
+              const int32_t a = static_cast<int32_t>(runs_[r].first);
+              const int32_t b = static_cast<int32_t>(runs_[r].last);
+              if (b > a) {
+                BuildBaseWordSkeins(a, b, on_caller ? mine : second, out, on_caller);
+              } else {
+                if (on_caller) MyYieldProcess();
+                ReadPairHead(a);
+              }
+              out.entries += b - a + 1;
+            }
+          } catch (const EInvalidOperation&) {
+            out.fault = std::current_exception();
+          }
+        },
+        [&](int32_t, TUnitOut& out, std::exception_ptr error) {
+          if (error) std::rethrow_exception(error);
+          store_.SeekEnd();
+          h_.record_unit_marks.emplace_back(h_.temp_int, store_.Position());
+          if (!out.bytes.empty())
+            store_.WriteBuffer(out.bytes.data(), static_cast<int64_t>(out.bytes.size()));
+          h_.temp_int += out.records;
+          if (out.fault) std::rethrow_exception(out.fault);
+          done_ += out.entries;
+          Progress().OverallPercent(
+              static_cast<int32_t>(done_ * 100 / std::max<int64_t>(1, entries_.size())));
+        });
     if (!StopRequested() && !entries_.empty()) {
       uint8_t mark[kEndMarkSize];
       std::memset(mark, 0xFF, sizeof mark);
       store_.SeekEnd();
+      h_.record_unit_marks.emplace_back(h_.temp_int, store_.Position());
       store_.WriteBuffer(mark, sizeof mark);
     }
   }
 
  private:
+  struct TPlace {
+    int32_t place;
+    uint32_t partner;
+  };
+  // One thread's working lists.
+  struct TScratch {
+    std::vector<TPlace> list;
+    std::vector<TPlace> sorted;
+    std::vector<size_t> counts;
+    std::vector<int32_t> paired;  // the partners of the record being made
+  };
+  // A unit's skein records, as written, and what it did.
+  struct TUnitOut {
+    std::vector<uint8_t> bytes;
+    int32_t records = 0;
+    int64_t entries = 0;
+    std::exception_ptr fault;  // a faulty record met after the runs in bytes
+  };
+
   TPairRecordHead ReadPairHead(int32_t i) {
     const TPairIndexEntry& e = entries_[static_cast<size_t>(i)];
     TPairRecordHead h;
@@ -134,133 +201,121 @@ class TTriadBuilder {
     return {pairs_.Data() + at + 4, n};
   }
 
-  void BuildBaseWordSkeins(int32_t a, int32_t b) {
+  // The skein records of the base word of entries a..b, appended to
+  // out.bytes once they are all made. Only the calling thread (on_caller)
+  // yields and shows progress.
+  void BuildBaseWordSkeins(int32_t a, int32_t b, TScratch& w, TUnitOut& out, bool on_caller) {
     TProgressClass& progress = Progress();
-    list_.clear();
-    progress.ThisPercent(0);
-    const int64_t n_entries = static_cast<int64_t>(entries_.size());
+    std::vector<TPlace>& list = w.list;
+    list.clear();
+    if (on_caller) progress.ThisPercent(0);
     uint32_t base = 0;
     for (int32_t i = a; i <= b && !StopRequested(); ++i) {
-      progress.OverallPercent(static_cast<int32_t>((done_ + i - a) * 100 / n_entries));
-      MyYieldProcess();
+      if (on_caller) MyYieldProcess();
       TPairRecordHead head = ReadPairHead(i);
       auto [bytes, count] = Positions(i);
       if (i == a) {
         base = head.base_word;
-        progress.ProgressShortMessage(h_.WordFromWordnumber(base));
+        if (on_caller && b - a > 255) progress.ProgressShortMessage(h_.WordFromWordnumber(base));
       }
-      if (count > 31) progress.ThisPercent((i - a) * 100 / (b - a + 1));
+      if (on_caller && count > 31) progress.ThisPercent((i - a) * 100 / (b - a + 1));
       for (int32_t m = 0; m < count; ++m) {
         int32_t p;
         std::memcpy(&p, bytes + 4 * static_cast<size_t>(m), 4);
-        list_.push_back({p, head.partner});
+        list.push_back({p, head.partner});
       }
     }
     // By position. A position is one token, so entries with equal positions
     // name the same partner and are identical: any sort gives one order.
-    SortByPlace();
-    out_.clear();
-    const size_t n = list_.size();
+    SortByPlace(w);
+    const size_t n = list.size();
     size_t k = 0;
     while (k < n) {
-      MyYieldProcess();
-      const int64_t p0 = list_[k].place;
+      if (on_caller) MyYieldProcess();
+      const int64_t p0 = list[k].place;
       size_t j = k;
-      while (j + 1 < n && std::llabs(list_[j + 1].place - p0) <= span_) ++j;
+      while (j + 1 < n && std::llabs(list[j + 1].place - p0) <= span_) ++j;
       if (j > k) {
-        SaveASkeinRecord(base, static_cast<int32_t>(p0), k, j);
+        SaveASkeinRecord(base, static_cast<int32_t>(p0), k, j, w, out);
         k = j + 1;
       } else {
         ++k;
       }
     }
-    // The base word's records go out in one write at the end of the file.
-    if (!out_.empty()) {
-      store_.SeekEnd();
-      store_.WriteBuffer(out_.data(), static_cast<int64_t>(out_.size()));
-    }
-    progress.ThisPercent(100);
+    if (on_caller) progress.ThisPercent(100);
   }
 
-  void SaveASkeinRecord(uint32_t w, int32_t p0, size_t k, size_t j) {
-    auto& paired = paired_;
+  void SaveASkeinRecord(uint32_t wn, int32_t p0, size_t k, size_t j, TScratch& w, TUnitOut& out) {
+    auto& paired = w.paired;
     paired.clear();
     for (size_t m = k; m <= j && !StopRequested(); ++m) {
-      int32_t q = static_cast<int32_t>(list_[m].partner);
-      if (static_cast<uint32_t>(q) != w &&
+      int32_t q = static_cast<int32_t>(w.list[m].partner);
+      if (static_cast<uint32_t>(q) != wn &&
           std::find(paired.begin(), paired.end(), q) == paired.end())
         paired.push_back(q);
     }
     if (!paired.empty()) {
       // The record as SaveToStream lays it out (0x89AB, word, place, count,
       // partners), appended to the buffer in one piece.
-      auto& bytes = out_;
-      const int32_t head[4] = {kSkeinSignature, static_cast<int32_t>(w), p0,
+      auto& bytes = out.bytes;
+      const int32_t head[4] = {kSkeinSignature, static_cast<int32_t>(wn), p0,
                                static_cast<int32_t>(paired.size())};
       const size_t at = bytes.size();
       bytes.resize(at + sizeof head + 4 * paired.size());
       std::memcpy(bytes.data() + at, head, sizeof head);
       std::memcpy(bytes.data() + at + sizeof head, paired.data(), 4 * paired.size());
-      ++h_.temp_int;
+      ++out.records;
     }
   }
 
-  struct TPlace {
-    int32_t place;
-    uint32_t partner;
-  };
-
-  // Sorts list_ by place (then partner). A longer list is sorted by the
-  // digits of its places above the smallest one, least significant first (each pass keeps the order
-  // of the last, so equal places keep theirs, and equal places are equal entries).
-  void SortByPlace() {
-    const size_t n = list_.size();
+  // Sorts the list by place (then partner). A longer list is sorted by the
+  // digits of its places above the smallest one, least significant first
+  // (each pass keeps the order of the last, so equal places keep theirs,
+  // and equal places are equal entries).
+  static void SortByPlace(TScratch& w) {
+    std::vector<TPlace>& list = w.list;
+    const size_t n = list.size();
     if (n < 256) {
-      std::sort(list_.begin(), list_.end(), [](const TPlace& x, const TPlace& y) {
+      std::sort(list.begin(), list.end(), [](const TPlace& x, const TPlace& y) {
         return x.place != y.place ? x.place < y.place : x.partner < y.partner;
       });
       return;
     }
-    int64_t lo = list_[0].place, hi = lo;
-    for (const TPlace& e : list_) {
+    int64_t lo = list[0].place, hi = lo;
+    for (const TPlace& e : list) {
       lo = std::min<int64_t>(lo, e.place);
       hi = std::max<int64_t>(hi, e.place);
     }
     const uint64_t range = static_cast<uint64_t>(hi - lo);
-    scratch_.resize(n);
+    w.sorted.resize(n);
     // 8-bit digits for a list of a few thousand, 11-bit ones beyond.
     const int bits = n < 16384 ? 8 : 11;
     const size_t buckets = size_t{1} << bits;
-    std::vector<size_t>& counts = counts_;
+    std::vector<size_t>& counts = w.counts;
     for (int shift = 0; shift == 0 || (range >> shift) != 0; shift += bits) {
       counts.assign(buckets + 1, 0);
       auto digit = [&](const TPlace& e) {
         return static_cast<size_t>((static_cast<uint64_t>(e.place - lo) >> shift) & (buckets - 1));
       };
-      for (const TPlace& e : list_) ++counts[digit(e) + 1];
+      for (const TPlace& e : list) ++counts[digit(e) + 1];
       for (size_t b = 1; b <= buckets; ++b) counts[b] += counts[b - 1];
-      for (const TPlace& e : list_) scratch_[counts[digit(e)]++] = e;
-      list_.swap(scratch_);
+      for (const TPlace& e : list) w.sorted[counts[digit(e)]++] = e;
+      list.swap(w.sorted);
     }
     // Equal places in partner order, as the comparison sort gives them.
     for (size_t i = 1; i < n; ++i)
       for (size_t j = i;
-           j > 0 && list_[j].place == list_[j - 1].place && list_[j].partner < list_[j - 1].partner;
+           j > 0 && list[j].place == list[j - 1].place && list[j].partner < list[j - 1].partner;
            --j)
-        std::swap(list_[j], list_[j - 1]);
+        std::swap(list[j], list[j - 1]);
   }
 
   T_WholeSkeinHolder& h_;
   TBasePairsIndex& store_;
   const std::vector<TPairIndexEntry>& entries_;
   const std::vector<TRun>& runs_;
-  int64_t done_ = 0;  // entries of the runs finished
+  int64_t done_ = 0;  // entries of the units finished
   int32_t span_ = 5;
-  std::vector<TPlace> list_;
-  std::vector<TPlace> scratch_;
-  std::vector<size_t> counts_;
-  std::vector<int32_t> paired_;  // the partners of the record being made
-  std::vector<uint8_t> out_;     // the base word's skein records, as written
   TMappedFile pairs_;
 };
 
@@ -268,6 +323,7 @@ class TTriadBuilder {
 
 bool T_WholeSkeinHolder::BuildTheTriads() {
   temp_int = 0;
+  record_unit_marks.clear();
   OpenStore();
   bool result = false;
   try {

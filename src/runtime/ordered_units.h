@@ -1,0 +1,142 @@
+// Work cut into units that are done on the calling thread and, when asked,
+// on a second thread a few units ahead, and finished strictly in order on
+// the calling thread (which alone runs the yield routine and shows
+// progress).
+//
+// DoUnitsInOrder(n, two_threads, work, finish):
+// - work(u, slot, on_caller) does unit u into `slot` (slot u % kUnitsAhead,
+//   reused once unit u - kUnitsAhead is finished). On the second thread it
+//   must not call the yield routine or touch the progress display; it
+//   should end early when StopRequested().
+// - finish(u, slot, error) is called for u = 0, 1, ... on the calling
+//   thread, before each unit testing the stop level: a stop ends the
+//   sequence after the unit being finished or awaited, as a single thread
+//   stopped during that unit would. `error` is what work threw for the unit
+//   (on either thread); finish decides whether to raise it, so that errors
+//   come up in the order of the units, as on a single thread.
+// - Unit 0 is always done on the calling thread. While it waits for the
+//   second thread, the calling thread does the next free unit itself, or
+//   runs the yield routine every few milliseconds.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "runtime/yield.h"
+
+namespace skein {
+
+constexpr int32_t kUnitsAhead = 4;
+
+// True when a second thread is worth starting on this machine.
+inline bool SecondThreadAvailable() {
+  return std::thread::hardware_concurrency() > 1;
+}
+
+template <class TSlotData>
+void DoUnitsInOrder(int32_t n_units, bool two_threads,
+                    const std::function<void(int32_t, TSlotData&, bool)>& work,
+                    const std::function<void(int32_t, TSlotData&, std::exception_ptr)>& finish) {
+  struct TSlot {
+    TSlotData data;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  std::array<TSlot, kUnitsAhead> slots;
+  std::mutex mu;
+  std::condition_variable changed;
+  int32_t next_claim = 0;  // the first unit nobody does yet
+  int32_t finished = 0;    // units finished so far
+  bool quit = false;
+  // The next unit within reach, or -1 (mu held).
+  auto claim = [&] {
+    if (next_claim >= n_units || next_claim >= finished + kUnitsAhead) return -1;
+    changed.notify_all();
+    return next_claim++;
+  };
+  auto do_unit = [&](int32_t u, bool on_caller) {
+    TSlot& slot = slots[static_cast<size_t>(u % kUnitsAhead)];
+    std::exception_ptr error;
+    try {
+      work(u, slot.data, on_caller);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lk(mu);
+    slot.error = error;
+    slot.done = true;
+    changed.notify_all();
+  };
+
+  std::thread helper;
+  if (two_threads && n_units > 1) {
+    helper = std::thread([&] {
+      std::unique_lock<std::mutex> lk(mu);
+      while (!quit && !StopRequested()) {
+        const int32_t u = next_claim == 0 ? -1 : claim();
+        if (u < 0) {
+          if (next_claim >= n_units) break;
+          changed.wait_for(lk, std::chrono::milliseconds(20));
+          continue;
+        }
+        lk.unlock();
+        do_unit(u, false);
+        lk.lock();
+      }
+    });
+  }
+  // The second thread is told to end and joined however this ends.
+  struct TJoin {
+    std::thread& t;
+    std::mutex& mu;
+    std::condition_variable& changed;
+    bool& quit;
+    ~TJoin() {
+      if (!t.joinable()) return;
+      {
+        std::lock_guard<std::mutex> lk(mu);
+        quit = true;
+      }
+      changed.notify_all();
+      t.join();
+    }
+  } join{helper, mu, changed, quit};
+
+  for (int32_t u = 0; u < n_units && !StopRequested(); ++u) {
+    TSlot& slot = slots[static_cast<size_t>(u % kUnitsAhead)];
+    {
+      std::unique_lock<std::mutex> lk(mu);
+      while (!slot.done) {
+        // Unit u itself when nobody has it; another one only while no stop
+        // is asked for.
+        const int32_t mine = next_claim <= u || !StopRequested() ? claim() : -1;
+        if (mine >= 0) {
+          lk.unlock();
+          do_unit(mine, true);
+          lk.lock();
+          continue;
+        }
+        changed.wait_for(lk, std::chrono::milliseconds(2));
+        lk.unlock();
+        MyYieldProcessNow();
+        lk.lock();
+      }
+    }
+    finish(u, slot.data, slot.error);
+    {
+      std::lock_guard<std::mutex> lk(mu);
+      finished = u + 1;
+      slot.done = false;
+      slot.error = nullptr;
+    }
+    changed.notify_all();
+  }
+}
+
+}  // namespace skein
