@@ -53,11 +53,12 @@ void TBPIndexFileStream::ReadPairEntries(int32_t n, std::vector<TPairIndexEntry>
   if (n < 0 || static_cast<int64_t>(n) * 12 > Remaining())
     throw EStreamError("more index entries than " + FileName() + " can hold");
   out.reserve(static_cast<size_t>(n));
-  ScanPairEntries(n, [&](const TPairIndexEntry& e) { out.push_back(e); });
+  ScanPairEntries(
+      n, [&](const TPairIndexEntry* e, size_t k) { out.insert(out.end(), e, e + k); });
 }
 
-void TBPIndexFileStream::ScanPairEntries(int32_t n,
-                                         const std::function<void(const TPairIndexEntry&)>& visit) {
+void TBPIndexFileStream::ScanPairEntries(
+    int32_t n, const std::function<void(const TPairIndexEntry*, size_t)>& visit) {
   if (n < 0 || static_cast<int64_t>(n) * 12 > Remaining())
     throw EStreamError("more index entries than " + FileName() + " can hold");
   std::vector<uint8_t> buf(1 << 20);
@@ -76,7 +77,13 @@ void TBPIndexFileStream::ScanPairEntries(int32_t n,
     }
     return have - at >= k;
   };
+  std::vector<TPairIndexEntry> block;
+  block.reserve(std::min<size_t>(static_cast<size_t>(n), 1 << 14));
   for (int32_t i = 0; i < n; ++i) {
+    if (block.size() == block.capacity()) {
+      visit(block.data(), block.size());
+      block.clear();
+    }
     if (!need(4)) throw EStreamError("index entry cut short in " + FileName());
     int32_t k;
     std::memcpy(&k, buf.data() + at, 4);
@@ -89,9 +96,10 @@ void TBPIndexFileStream::ScanPairEntries(int32_t n,
     std::memcpy(&e.base, buf.data() + at + 4, 4);
     std::memcpy(&e.partner, buf.data() + at + 8, 4);
     std::memcpy(&e.filepos, buf.data() + at + len - 8, 8);
-    visit(e);
+    block.push_back(e);
     at += len;
   }
+  if (!block.empty()) visit(block.data(), block.size());
   Seek(pos - static_cast<int64_t>(have - at));
 }
 

@@ -125,8 +125,10 @@ class TBPIndexFileStream : public TFileStream {
   // first two word numbers of each; raises EStreamError when an entry is cut
   // short or holds fewer than two word numbers.
   void ReadPairEntries(int32_t n, std::vector<TPairIndexEntry>& out);
-  // The same n entries handed one by one to `visit` without keeping them.
-  void ScanPairEntries(int32_t n, const std::function<void(const TPairIndexEntry&)>& visit);
+  // The same n entries handed to `visit` a block at a time (entries, count)
+  // without keeping them.
+  void ScanPairEntries(int32_t n,
+                       const std::function<void(const TPairIndexEntry*, size_t)>& visit);
 };
 
 // ".base_index_sk".

@@ -141,10 +141,12 @@ bool T_WholeSkeinHolder::ConstructReferences() {
       others.push_back(w);
   };
   try {
-    bi.ScanPairEntries(n, [&](const TPairIndexEntry& e) {
-      MyYieldProcess();
-      note(e.base);
-      note(e.partner);
+    bi.ScanPairEntries(n, [&](const TPairIndexEntry* e, size_t k) {
+      for (size_t i = 0; i < k; ++i) {
+        MyYieldProcess();
+        note(e[i].base);
+        note(e[i].partner);
+      }
     });
     saveMultis_pos = bi.ReadARec().filepos;
     bi.ReadARec();
