@@ -24,6 +24,8 @@
 
 namespace skein {
 
+struct TPendingLinks;
+
 class T_WholeSkeinHolder : public TMorvaneholder {
  public:
   T_WholeSkeinHolder(TOnGetCentreOfMainForm on_centre, TOnMainListEntriesKnown on_entries_known,
@@ -99,10 +101,9 @@ class T_WholeSkeinHolder : public TMorvaneholder {
   bool fsearch_word_found = false;
   std::vector<std::string> fSearchWordItems;
   int64_t saveMultis_pos = 0;
-  // Left by the skein records just made for the references that follow:
-  // (records before, offset) where each unit of records begins, then
-  // (all records, end of the records).
-  std::vector<std::pair<int32_t, int64_t>> record_unit_marks;
+  // The links of the skein records just made, noted while they were made,
+  // for the references that follow (record_links.h).
+  std::shared_ptr<TPendingLinks> pending_links;
   std::unique_ptr<TBasePairsIndex> base_pairs_index;
   TSkeinMutualChecks checks;
   TSkeinSettings skein_settings;
@@ -122,6 +123,9 @@ class T_WholeSkeinHolder : public TMorvaneholder {
   // record), so that a reported pair does not reach for its partner's
   // record.
   std::vector<int32_t> partner_freqs_;
+  // Reads the skein records back and writes their links (the references
+  // of records this holder did not just make).
+  void ReadAndWriteLinks(std::vector<TWordFreqStartRec>& t, uint32_t n_types, int64_t links_start);
 };
 
 // A holder for one step on the index named by its ".tokens" file, with the
