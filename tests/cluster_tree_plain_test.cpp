@@ -146,46 +146,65 @@ TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
   ASSERT_GT(n_main, 10);
 
   size_t trees_with_patterns = 0;
-  for (int32_t m : {0, 1, n_main / 2, n_main - 1}) {
-    TExtraSkeinBaseWordRec main;
-    h->MainWords->GetOne(m, main);
-    SCOPED_TRACE("main word " + main.SkeinBaseWordRec.str);
+  // Occurrences collected on one thread, and in two halves on two.
+  struct TSplit {
+    ~TSplit() { TStrAndClusterDetailsList::collect_split_occurrences = 16384; }
+  } restore;
+  std::map<int32_t, std::vector<std::pair<std::string, std::vector<int64_t>>>> one_thread;
+  for (size_t split : {size_t{16384}, size_t{2}})
+    for (int32_t m : {0, 1, n_main / 2, n_main - 1}) {
+      TStrAndClusterDetailsList::collect_split_occurrences = split;
+      SCOPED_TRACE("split at " + std::to_string(split));
+      TExtraSkeinBaseWordRec main;
+      h->MainWords->GetOne(m, main);
+      SCOPED_TRACE("main word " + main.SkeinBaseWordRec.str);
 
-    std::vector<int32_t> items{m};
-    ASSERT_TRUE(h->BuildDetailedClusterlist(items, false));
-    const TStrAndClusterDetailsList& flat = *h->DetailedClusterList;
-    // Each occurrence read on its own: its words make the variant's text,
-    // and every word of every record counts once towards its joint
-    // frequency.
-    std::map<uint32_t, int32_t> joint;
-    int32_t occurrences = 0;
-    for (int32_t i = 0; i < flat.Count(); ++i) {
-      auto& list = *flat.Item(i).data.data_list;
-      for (int32_t k = 0; k < list.Count(); ++k, ++occurrences) {
-        std::string words;
-        for (const TClusterData& d : list.GetClusterInfo(k)) {
-          ++joint[d.wordnumber];
-          words += (words.empty() ? "" : " ") + h->WordFromWordnumber(d.wordnumber);
+      std::vector<int32_t> items{m};
+      ASSERT_TRUE(h->BuildDetailedClusterlist(items, false));
+      const TStrAndClusterDetailsList& flat = *h->DetailedClusterList;
+      // Each occurrence read on its own: its words make the variant's text,
+      // and every word of every record counts once towards its joint
+      // frequency.
+      std::map<uint32_t, int32_t> joint;
+      int32_t occurrences = 0;
+      for (int32_t i = 0; i < flat.Count(); ++i) {
+        auto& list = *flat.Item(i).data.data_list;
+        for (int32_t k = 0; k < list.Count(); ++k, ++occurrences) {
+          std::string words;
+          for (const TClusterData& d : list.GetClusterInfo(k)) {
+            ++joint[d.wordnumber];
+            words += (words.empty() ? "" : " ") + h->WordFromWordnumber(d.wordnumber);
+          }
+          EXPECT_EQ(words, flat.Item(i).data.cluster);
         }
-        EXPECT_EQ(words, flat.Item(i).data.cluster);
+      }
+      EXPECT_EQ(occurrences, main.SkeinBaseWordRec.WordnumAndFreq.freq);
+      for (const auto& [w, c] : joint) EXPECT_EQ(flat.JointFrequencyOf(w), c) << w;
+      const std::vector<PlainEntry> expected = PlainTree(Entries(flat), *h);
+      const size_t n_variants = static_cast<size_t>(flat.Count());
+      // The same variants, occurrences in the same order, however collected.
+      std::vector<std::pair<std::string, std::vector<int64_t>>> variants;
+      for (int32_t i = 0; i < flat.Count(); ++i) {
+        const auto& list = *flat.Item(i).data.data_list;
+        variants.push_back({flat.Item(i).data.cluster, {}});
+        for (int32_t k = 0; k < list.Count(); ++k) variants.back().second.push_back(list.Offset(k));
+      }
+      if (split == 16384)
+        one_thread[m] = variants;
+      else
+        EXPECT_TRUE(variants == one_thread[m]);
+
+      // (The flat list is freed here.)
+      ASSERT_TRUE(h->BuildDetailedClusterlist(items, true));
+      const std::vector<PlainEntry> got = Entries(*h->DetailedClusterList);
+      ASSERT_EQ(got.size(), expected.size());
+      if (got.size() > n_variants) ++trees_with_patterns;
+      for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i) + " " + expected[i].cluster);
+        EXPECT_EQ(got[i].cluster, expected[i].cluster);
+        EXPECT_EQ(got[i].keep_from_root, expected[i].keep_from_root);
+        EXPECT_EQ(got[i].filhos, expected[i].filhos);
       }
     }
-    EXPECT_EQ(occurrences, main.SkeinBaseWordRec.WordnumAndFreq.freq);
-    for (const auto& [w, c] : joint) EXPECT_EQ(flat.JointFrequencyOf(w), c) << w;
-    const std::vector<PlainEntry> expected = PlainTree(Entries(flat), *h);
-    const size_t n_variants = static_cast<size_t>(flat.Count());
-
-    // (The flat list is freed here.)
-    ASSERT_TRUE(h->BuildDetailedClusterlist(items, true));
-    const std::vector<PlainEntry> got = Entries(*h->DetailedClusterList);
-    ASSERT_EQ(got.size(), expected.size());
-    if (got.size() > n_variants) ++trees_with_patterns;
-    for (size_t i = 0; i < got.size(); ++i) {
-      SCOPED_TRACE("entry " + std::to_string(i) + " " + expected[i].cluster);
-      EXPECT_EQ(got[i].cluster, expected[i].cluster);
-      EXPECT_EQ(got[i].keep_from_root, expected[i].keep_from_root);
-      EXPECT_EQ(got[i].filhos, expected[i].filhos);
-    }
-  }
   EXPECT_GT(trees_with_patterns, 0u);
 }

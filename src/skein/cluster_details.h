@@ -153,6 +153,9 @@ class TStrAndClusterDetailsList {
   // "GetIndexASKFileWordAndPlaceInBPI" for a slot or link that is out of
   // the file or a chain that never ends.
   void CollectMainWordClusters(const TExtraSkeinBaseWordRec& e);
+  // A main word with this many references or more has them collected in
+  // two halves on two threads; tests make it small.
+  static inline size_t collect_split_occurrences = 16384;
   // base_items[0] names the main word; base_items[1..] are main-word
   // indexes, replaced here by the word numbers they name. Keeps the
   // variants whose first occurrence holds every one of those words, a word
@@ -179,19 +182,10 @@ class TStrAndClusterDetailsList {
   std::vector<uint32_t> first_words;
 
  private:
-  // Counts word n in the main word's records; answers its text.
-  std::string_view NoteWordInSkein(uint32_t n);
-  // The words of the skein record `r` joined by single blanks, each noted.
-  void GetACluster(const TSkeinRecordView& r, std::string& cluster);
   // The entry's word numbers: from first_words, or read from its first
   // occurrence.
   void EntryWords(TStrAndClusterDetailsRec& rec, std::vector<uint32_t>& words);
-  // The text of word n, from a copy of the texts met so far kept end to
-  // end (the type records lie all over memory); valid until the next call.
-  std::string_view WordText(uint32_t n);
-  std::vector<int32_t> dense_joint_freqs_;       // by word number, while collecting
-  std::string word_texts_;                       // the texts met, end to end
-  std::vector<uint32_t> text_at_, text_length_;  // by word number; at = ~0: not met
+  class TCollector;
   struct TWordTable;
   // Turns `words` into sorted word ids on the way.
   void AttachChildren(TWordTable& words);

@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
-#include "runtime/mapped_file.h"
-
 #include "runtime/errors.h"
+#include "runtime/mapped_file.h"
+#include "runtime/ordered_units.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
@@ -93,39 +95,164 @@ class TKeyTable {
 
 }  // namespace
 
-std::string_view TStrAndClusterDetailsList::WordText(uint32_t n) {
-  const TIndexHandler* ih = Skeinholder->IndexHandler.get();
-  const std::string* text = nullptr;
-  if (n >= text_at_.size() || (text_at_[n] == ~0u && word_texts_.size() >= (1u << 31))) {
-    text = ih ? ih->WordFromWordType(n) : nullptr;
-    return text ? std::string_view(*text) : std::string_view();
+// One thread's share of the collecting: the variants of a stretch of the
+// main word's occurrences, merged by text under the locale. A hash of
+// collation sort keys stands in for the seeded tree keyed by text: equal
+// sort keys are exactly the texts the locale comparison calls equal, and
+// sorting the variants by key at the end gives the tree's in-order walk.
+// The first occurrence met keeps its text and word list.
+class TStrAndClusterDetailsList::TCollector {
+ public:
+  TCollector(TStrAndClusterDetailsList& list, const TMappedFile& pairs, size_t n_types,
+             size_t expected)
+      : list_(list), pairs_(pairs), collator_(list.fLCID) {
+    joint_.assign(n_types, 0);
+    // Only the words met are copied (up to 2 GB of text; any further word
+    // is read from its type record).
+    text_at_.assign(n_types, ~0u);
+    text_length_.assign(n_types, 0);
+    by_key_.Reserve(expected);
+    keys_.reserve(expected);
+    found_.reserve(expected);
+    first_words_.reserve(4 * expected);
   }
-  if (text_at_[n] == ~0u) {
-    text = ih ? ih->WordFromWordType(n) : nullptr;
-    text_at_[n] = static_cast<uint32_t>(word_texts_.size());
-    text_length_[n] = text ? static_cast<uint32_t>(text->size()) : 0;
-    if (text) word_texts_ += *text;
-  }
-  return std::string_view(word_texts_).substr(text_at_[n], text_length_[n]);
-}
 
-std::string_view TStrAndClusterDetailsList::NoteWordInSkein(uint32_t n) {
-  if (n < dense_joint_freqs_.size())
-    ++dense_joint_freqs_[n];
-  else
-    ++joint_frequency_tree[n];
-  return WordText(n);
-}
-
-void TStrAndClusterDetailsList::GetACluster(const TSkeinRecordView& r, std::string& cluster) {
-  cluster.clear();
-  cluster += NoteWordInSkein(r.word);
-  for (int32_t k = 0; k < r.count; ++k) {
-    MyYieldProcess();
-    cluster += ' ';
-    cluster += NoteWordInSkein(r.Word(k));
+  // AddSkeinOccurrence for each of the n occurrences at P (offsets in
+  // ".base_pairs"); `on_caller`: the user-interface thread, which alone
+  // yields and shows progress.
+  void Collect(const int64_t* P, size_t n, bool on_caller) {
+    const int32_t references = list_.fBasedOnRec.WordnumAndFreq.freq;
+    for (size_t i = 0; i < n; ++i) {
+      if (on_caller) {
+        const int64_t c = static_cast<int64_t>(i) + 1;
+        if (c % 512 == 511 && references > 511)
+          Progress().ThisPercent(static_cast<int32_t>(c * 100 / static_cast<int64_t>(n)));
+        MyYieldProcess();
+      }
+      AddSkeinOccurrence(P[i], on_caller);
+    }
   }
-}
+
+  // Takes `later`'s variants (collected from occurrences after these):
+  // a variant met here too gets its occurrences after these ones.
+  void Merge(TCollector& later) {
+    for (size_t v = 0; v < later.found_.size(); ++v) {
+      auto& d = later.found_[v]->data;
+      int32_t& slot = by_key_.Find(later.keys_[v], keys_);
+      if (slot >= 0) {
+        auto& mine = found_[static_cast<size_t>(slot)]->data.data_list->items;
+        const auto& theirs = d.data_list->items;
+        mine.insert(mine.end(), theirs.begin(), theirs.end());
+        continue;
+      }
+      slot = static_cast<int32_t>(found_.size());
+      keys_.push_back(later.keys_[v]);  // later's key store lives on
+      d.words_at += static_cast<int64_t>(first_words_.size());
+      found_.push_back(std::move(later.found_[v]));
+      by_key_.Added(keys_);
+    }
+    first_words_.insert(first_words_.end(), later.first_words_.begin(), later.first_words_.end());
+    for (size_t w = 0; w < joint_.size(); ++w) joint_[w] += later.joint_[w];
+    for (const auto& [w, c] : later.sparse_joint_) sparse_joint_[w] += c;
+  }
+
+  // Hands the variants to the list in the order of their keys, with the
+  // joint frequencies.
+  void Finish() {
+    for (size_t w = 0; w < joint_.size(); ++w)
+      if (joint_[w] != 0) list_.joint_frequency_tree[static_cast<uint32_t>(w)] = joint_[w];
+    for (const auto& [w, c] : sparse_joint_) list_.joint_frequency_tree[w] += c;
+    // Every variant here has an occurrence. The list is then to be sorted
+    // by text and, for equal texts, by occurrences descending; no two
+    // variants have texts the locale calls equal, so the order of their
+    // keys already is that order.
+    std::vector<int32_t> order(found_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+      return keys_[static_cast<size_t>(a)] < keys_[static_cast<size_t>(b)];
+    });
+    list_.items.reserve(found_.size());
+    for (int32_t i : order) list_.items.push_back(std::move(found_[static_cast<size_t>(i)]));
+    list_.first_words = std::move(first_words_);
+  }
+
+ private:
+  void AddSkeinOccurrence(int64_t P, bool on_caller) {
+    TSkeinRecordView rec;
+    if (!SkeinRecordAt(pairs_, P, rec)) throw EMorvane("GetACluster");
+    GetACluster(rec, cluster_, on_caller);
+    key_.clear();
+    collator_.AppendSortKey(cluster_, key_);
+    int32_t& slot = by_key_.Find(key_, keys_);
+    int32_t variant = slot;
+    if (variant < 0) {
+      TStrAndClusterDetailsRec d;
+      d.cluster = cluster_;
+      d.data_list = std::make_shared<TClusterDetailsAtList>(list_.Skeinholder);
+      d.words_at = static_cast<int64_t>(first_words_.size());
+      d.words_count = 1 + rec.count;
+      first_words_.push_back(rec.word);
+      for (int32_t k = 0; k < rec.count; ++k) first_words_.push_back(rec.Word(k));
+      variant = slot = static_cast<int32_t>(found_.size());
+      keys_.push_back(key_store_.Add(key_));
+      found_.push_back(std::make_unique<TStrAndClusterDetailsHolder>(std::move(d)));
+      by_key_.Added(keys_);  // may move the slots
+    }
+    found_[static_cast<size_t>(variant)]->data.data_list->Add(P);
+  }
+
+  // The words of the skein record `r` joined by single blanks, each noted.
+  void GetACluster(const TSkeinRecordView& r, std::string& cluster, bool on_caller) {
+    cluster.clear();
+    cluster += NoteWordInSkein(r.word);
+    for (int32_t k = 0; k < r.count; ++k) {
+      if (on_caller) MyYieldProcess();
+      cluster += ' ';
+      cluster += NoteWordInSkein(r.Word(k));
+    }
+  }
+
+  // Counts word n in the main word's records; answers its text.
+  std::string_view NoteWordInSkein(uint32_t n) {
+    if (n < joint_.size())
+      ++joint_[n];
+    else
+      ++sparse_joint_[n];
+    return WordText(n);
+  }
+
+  // The text of word n, from a copy of the texts met so far kept end to
+  // end (the type records lie all over memory); valid until the next call.
+  std::string_view WordText(uint32_t n) {
+    const TIndexHandler* ih = list_.Skeinholder->IndexHandler.get();
+    const std::string* text = nullptr;
+    if (n >= text_at_.size() || (text_at_[n] == ~0u && word_texts_.size() >= (1u << 31))) {
+      text = ih ? ih->WordFromWordType(n) : nullptr;
+      return text ? std::string_view(*text) : std::string_view();
+    }
+    if (text_at_[n] == ~0u) {
+      text = ih ? ih->WordFromWordType(n) : nullptr;
+      text_at_[n] = static_cast<uint32_t>(word_texts_.size());
+      text_length_[n] = text ? static_cast<uint32_t>(text->size()) : 0;
+      if (text) word_texts_ += *text;
+    }
+    return std::string_view(word_texts_).substr(text_at_[n], text_length_[n]);
+  }
+
+  TStrAndClusterDetailsList& list_;
+  const TMappedFile& pairs_;
+  TLocaleCollator collator_;
+  TByteArena key_store_;
+  TKeyTable by_key_;
+  std::vector<std::string_view> keys_;
+  std::vector<std::unique_ptr<TStrAndClusterDetailsHolder>> found_;
+  std::vector<uint32_t> first_words_;
+  std::vector<int32_t> joint_;  // by word number
+  std::unordered_map<uint32_t, int32_t> sparse_joint_;
+  std::string word_texts_;                       // the texts met, end to end
+  std::vector<uint32_t> text_at_, text_length_;  // by word number; at = ~0: not met
+  std::string cluster_, key_;
+};
 
 void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWordRec& e) {
   T_WholeSkeinHolder& holder = *Skeinholder;
@@ -144,102 +271,63 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const int64_t sk_size = sk.Size();
   const TMappedFile links(sk.FileName(), sk_size);
 
-  const TIndexHandler* ih = holder.IndexHandler.get();
-  const size_t n_types = ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0;
-  dense_joint_freqs_.assign(n_types, 0);
-  // Only the words met are copied (up to 2 GB of text; any further word is
-  // read from its type record).
-  text_at_.assign(n_types, ~0u);
-  text_length_.assign(n_types, 0);
-  word_texts_.clear();
-
-  // Variants are merged by text under the locale: a hash of collation sort
-  // keys stands in for the seeded tree keyed by text. Equal sort keys are
-  // exactly the texts the locale comparison calls equal; sorting the
-  // variants by key at the end gives the tree's in-order walk. The first
-  // occurrence met keeps its text and word list.
-  TLocaleCollator collator(fLCID);
-  TByteArena key_store;
-  TKeyTable by_key;
-  std::vector<std::string_view> keys;
-  std::vector<std::unique_ptr<TStrAndClusterDetailsHolder>> found;
-  std::string cluster, key;
-  const int32_t references = fBasedOnRec.WordnumAndFreq.freq;
-  // The chain's length is known (and bounded by the file): room for every
-  // occurrence being a variant of its own with four words.
-  const int64_t max_links = sk_size > kSlotsStart ? (sk_size - kSlotsStart) / 16 : 0;
-  const size_t expected = static_cast<size_t>(
-      std::clamp<int64_t>(references, 0, std::min<int64_t>(max_links, 1 << 24)));
-  by_key.Reserve(expected);
-  keys.reserve(expected);
-  found.reserve(expected);
-  first_words.reserve(4 * expected);
-  int64_t c = 0;
-  auto add_skein_occurrence = [&](int64_t P) {
-    ++c;
-    if (c % 512 == 511 && references > 511)
-      Progress().ThisPercent(static_cast<int32_t>(c * 100 / references));
-    MyYieldProcess();
-    TSkeinRecordView rec;
-    if (!SkeinRecordAt(pairs, P, rec)) throw EMorvane("GetACluster");
-    GetACluster(rec, cluster);
-    key.clear();
-    collator.AppendSortKey(cluster, key);
-    int32_t& slot = by_key.Find(key, keys);
-    int32_t variant = slot;
-    if (variant < 0) {
-      TStrAndClusterDetailsRec d;
-      d.cluster = cluster;
-      d.data_list = std::make_shared<TClusterDetailsAtList>(Skeinholder);
-      d.words_at = static_cast<int64_t>(first_words.size());
-      d.words_count = 1 + rec.count;
-      first_words.push_back(rec.word);
-      for (int32_t k = 0; k < rec.count; ++k) first_words.push_back(rec.Word(k));
-      variant = slot = static_cast<int32_t>(found.size());
-      keys.push_back(key_store.Add(key));
-      found.push_back(std::make_unique<TStrAndClusterDetailsHolder>(std::move(d)));
-      by_key.Added(keys);  // may move the slots
-    }
-    found[static_cast<size_t>(variant)]->data.data_list->Add(P);
-  };
-
   // The chain: the first link comes with the slot; each link names the next
   // until NONE. A sound chain has no more links than the file holds, so a
-  // longer walk means the links loop.
+  // longer walk means the links loop. Only the walk tests the stop level.
+  const int32_t references = fBasedOnRec.WordnumAndFreq.freq;
+  const int64_t max_links = sk_size > kSlotsStart ? (sk_size - kSlotsStart) / 16 : 0;
+  std::vector<int64_t> occurrences;
+  occurrences.reserve(static_cast<size_t>(
+      std::clamp<int64_t>(references, 0, std::min<int64_t>(max_links + 1, 1 << 24))));
+  // A faulty link is raised once the occurrences before it are collected,
+  // so that a faulty record among them comes first, as in one pass.
+  bool faulty_link = false;
   int64_t links_read = 0;
   TPlaceInBPI link = r.PlaceInBPI;
   while (!StopRequested()) {
     MyYieldProcess();
-    add_skein_occurrence(link.details_at);
+    occurrences.push_back(link.details_at);
     if (link.next == NONE) break;
-    if (++links_read > max_links || link.next < kSlotsStart || link.next > sk_size - 16)
-      throw EMorvane("GetIndexASKFileWordAndPlaceInBPI");
+    if (++links_read > max_links || link.next < kSlotsStart || link.next > sk_size - 16) {
+      faulty_link = true;
+      break;
+    }
     std::memcpy(&link, links.Data() + link.next, 16);
   }
 
-  for (size_t w = 0; w < dense_joint_freqs_.size(); ++w)
-    if (dense_joint_freqs_[w] != 0)
-      joint_frequency_tree[static_cast<uint32_t>(w)] = dense_joint_freqs_[w];
-  dense_joint_freqs_.clear();
-  dense_joint_freqs_.shrink_to_fit();
-  text_at_.clear();
-  text_at_.shrink_to_fit();
-  text_length_.clear();
-  text_length_.shrink_to_fit();
-  word_texts_.clear();
-  word_texts_.shrink_to_fit();
-
-  // Every variant here has an occurrence. The list is then to be sorted by
-  // text and, for equal texts, by occurrences descending; no two variants
-  // have texts the locale calls equal, so the order of their keys already
-  // is that order.
-  std::vector<int32_t> order(found.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
-  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-  });
-  items.reserve(found.size());
-  for (int32_t i : order) items.push_back(std::move(found[static_cast<size_t>(i)]));
+  // Many occurrences are collected in two halves, the second on a second
+  // thread, and the halves merged: the list comes out as one collector
+  // going through them in order makes it.
+  const TIndexHandler* ih = holder.IndexHandler.get();
+  const size_t n_types = ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0;
+  const size_t n = occurrences.size();
+  const size_t half =
+      n >= std::max<size_t>(2, collect_split_occurrences) && SecondThreadAvailable() ? n / 2 : n;
+  TCollector first(*this, pairs, n_types, half);
+  std::unique_ptr<TCollector> second;
+  std::exception_ptr second_error;
+  std::thread helper;
+  if (half < n) {
+    second = std::make_unique<TCollector>(*this, pairs, n_types, n - half);
+    helper = std::thread([&] {
+      try {
+        second->Collect(occurrences.data() + half, n - half, false);
+      } catch (...) {
+        second_error = std::current_exception();
+      }
+    });
+  }
+  try {
+    first.Collect(occurrences.data(), half, true);
+  } catch (...) {
+    if (helper.joinable()) helper.join();
+    throw;
+  }
+  if (helper.joinable()) helper.join();
+  if (second_error) std::rethrow_exception(second_error);
+  if (faulty_link) throw EMorvane("GetIndexASKFileWordAndPlaceInBPI");
+  if (second) first.Merge(*second);
+  first.Finish();
 }
 
 void TStrAndClusterDetailsList::KeepClustersContainingAll(std::vector<int32_t>& base_items,
