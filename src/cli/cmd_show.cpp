@@ -2,12 +2,15 @@
 // flat or as a tree; skein list INDEX -o FILE: the frequency list of skeins.
 #include <iomanip>
 #include <iostream>
+#include <string_view>
+#include <thread>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "output/skein_list_export.h"
 #include "runtime/errors.h"
 #include "runtime/messages.h"
+#include "runtime/ordered_units.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
 #include "skein/details_filter.h"
@@ -29,6 +32,20 @@ int32_t FindMainWord(const TSkeinBaseWordRecList& words, const std::string& word
   }
   throw EMorvane("\"" + word + "\" is not a main word of " + index + " (`skein words " + index +
                  "` lists them)");
+}
+
+// A row as `skein show` prints it: indented by level (unless tab-separated),
+// the frequency column without its leading blank.
+void AppendRow(std::string& out, const TDetailsRow& r, bool tsv) {
+  if (!tsv) out.append(2 * static_cast<size_t>(r.level), ' ');
+  out += r.skein;
+  out += '\t';
+  std::string_view freq(r.freq);
+  while (!freq.empty() && freq.front() == ' ') freq.remove_prefix(1);
+  out += freq;
+  out += '\t';
+  out += r.details;
+  out += '\n';
 }
 
 void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
@@ -62,31 +79,41 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
     // Rows go out as they are made, through one buffer.
     std::string out = "Skein\tFreq.\tDetails\n";
     auto print = [&](const TDetailsRow& r) {
-      if (!tsv) out.append(2 * static_cast<size_t>(r.level), ' ');
-      out += r.skein;
-      out += '\t';
-      // The column without its leading blank.
-      std::string_view freq(r.freq);
-      while (!freq.empty() && freq.front() == ' ') freq.remove_prefix(1);
-      out += freq;
-      out += '\t';
-      out += r.details;
-      out += '\n';
+      AppendRow(out, r, tsv);
       if (out.size() >= (1 << 16)) {
         std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
         out.clear();
       }
     };
+    const TStrAndClusterDetailsList& list = *h->DetailedClusterList;
     if (filter) {
-      TFilterResult f = FilterDetailsRows(*h, DetailsRows(*h->DetailedClusterList, tree, level));
+      TFilterResult f = FilterDetailsRows(*h, DetailsRows(list, tree, level));
       std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
       // The rows again, with the new summaries.
       size_t i = 0;
-      ForEachDetailsRow(*h->DetailedClusterList, tree, level, [&](const TDetailsRow& r) {
+      ForEachDetailsRow(list, tree, level, [&](const TDetailsRow& r) {
         if (!f.hidden[i++]) print(r);
       });
     } else {
-      ForEachDetailsRow(*h->DetailedClusterList, tree, level, print);
+      // A long list: the rows of its second half are made on a second
+      // thread while the first half's go out.
+      const TDetailsRows rows(list, tree, level);
+      const int32_t n = list.Count();
+      const int32_t middle = n >= 20000 && SecondThreadAvailable() ? rows.Middle() : n;
+      std::string later;
+      std::thread second;
+      if (middle < n)
+        second = std::thread([&] {
+          rows.ForEach(middle, n, [&](const TDetailsRow& r) { AppendRow(later, r, tsv); });
+        });
+      try {
+        rows.ForEach(0, middle, print);
+      } catch (...) {
+        if (second.joinable()) second.join();
+        throw;
+      }
+      if (second.joinable()) second.join();
+      out += later;
     }
     std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     std::cout.flush();

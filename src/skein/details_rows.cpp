@@ -10,108 +10,108 @@
 
 namespace skein {
 
-namespace {
-
-class TRowMaker {
- public:
-  TRowMaker(const TStrAndClusterDetailsList& list, bool as_tree, int level,
-            const std::function<void(const TDetailsRow&)>& sink)
-      : list_(list), as_tree_(as_tree), level_(level), sink_(sink) {
-    // The tree reaches entries through their parents' pointers; the flat
-    // view needs no look-up.
-    if (as_tree_) {
-      const size_t n = static_cast<size_t>(list.Count());
-      slots_.assign(std::bit_ceil(std::max<size_t>(16, 2 * n)), {nullptr, 0});
-      shift_ = 64 - std::countr_zero(slots_.size());
-      for (int32_t i = 0; i < list.Count(); ++i) {
-        const TStrAndClusterDetailsHolder* h = &list.Item(i);
-        size_t at = SlotOf(h);
-        while (slots_[at].entry && slots_[at].entry != h) at = (at + 1) & (slots_.size() - 1);
-        slots_[at] = {h, i};
-      }
+TDetailsRows::TDetailsRows(const TStrAndClusterDetailsList& list, bool as_tree, int level)
+    : list_(list), as_tree_(as_tree), level_(level) {
+  // The tree reaches entries through their parents' pointers; the flat
+  // view needs no look-up.
+  if (as_tree_) {
+    const size_t n = static_cast<size_t>(list.Count());
+    slots_.assign(std::bit_ceil(std::max<size_t>(16, 2 * n)), {nullptr, 0});
+    shift_ = 64 - std::countr_zero(slots_.size());
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TStrAndClusterDetailsHolder* h = &list.Item(i);
+      size_t at = SlotOf(h);
+      while (slots_[at].entry && slots_[at].entry != h) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = {h, i};
     }
   }
+}
 
-  void Rows() {
-    const int32_t n = list_.Count();
-    for (int32_t i = 0; i < n; ++i) {
-      // The entries and their occurrence lists lie anywhere in memory: ask
-      // for them a few rows ahead.
-      if (i + 16 < n) PrefetchLine(&list_.Item(i + 16));
-      if (i + 8 < n && list_.Item(i + 8).data.data_list)
-        PrefetchLine(list_.Item(i + 8).data.data_list.get());
-      const TStrAndClusterDetailsHolder& h = list_.Item(i);
-      const TStrAndClusterDetailsRec& r = h.data;
-      if (as_tree_) {
-        if (!r.keep_from_root && r.Occurrences() + static_cast<int32_t>(r.filhos.size()) > 0)
-          Add(h, i, 0);
-      } else if (r.Occurrences() > 0) {
-        Add(h, i, 0);
-      }
+size_t TDetailsRows::SlotOf(const TStrAndClusterDetailsHolder* h) const {
+  const uint64_t v = reinterpret_cast<uintptr_t>(h) >> 4;
+  return static_cast<size_t>((v * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+int32_t TDetailsRows::IndexOf(const TStrAndClusterDetailsHolder* h) const {
+  for (size_t at = SlotOf(h);; at = (at + 1) & (slots_.size() - 1)) {
+    if (slots_[at].entry == h) return slots_[at].index;
+    // A child that is not an entry of the list.
+    if (!slots_[at].entry) throw std::out_of_range("details row: child outside the list");
+  }
+}
+
+bool TDetailsRows::AtTop(const TStrAndClusterDetailsRec& r) const {
+  if (as_tree_)
+    return !r.keep_from_root && r.Occurrences() + static_cast<int32_t>(r.filhos.size()) > 0;
+  return r.Occurrences() > 0;
+}
+
+int32_t TDetailsRows::Middle() const {
+  const int32_t n = list_.Count();
+  // A top-level entry counts with its children (their children aside).
+  std::vector<int64_t> rows(static_cast<size_t>(n), 0);
+  int64_t total = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const TStrAndClusterDetailsRec& r = list_.Item(i).data;
+    if (AtTop(r)) total += rows[static_cast<size_t>(i)] = 1 + (as_tree_ ? r.filhos.size() : 0);
+  }
+  int64_t so_far = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    so_far += rows[static_cast<size_t>(i)];
+    if (2 * so_far >= total) return i + 1;
+  }
+  return n;
+}
+
+void TDetailsRows::ForEach(int32_t from, int32_t to,
+                           const std::function<void(const TDetailsRow&)>& sink) const {
+  TDetailsRow row;
+  to = std::min(to, list_.Count());
+  for (int32_t i = std::max(0, from); i < to; ++i) {
+    // The entries and their occurrence lists lie anywhere in memory: ask
+    // for them a few rows ahead.
+    if (i + 16 < to) PrefetchLine(&list_.Item(i + 16));
+    if (i + 8 < to && list_.Item(i + 8).data.data_list)
+      PrefetchLine(list_.Item(i + 8).data.data_list.get());
+    const TStrAndClusterDetailsHolder& h = list_.Item(i);
+    if (AtTop(h.data)) Add(h, i, 0, row, sink);
+  }
+}
+
+void TDetailsRows::Add(const TStrAndClusterDetailsHolder& h, int32_t index, int depth,
+                       TDetailsRow& row,
+                       const std::function<void(const TDetailsRow&)>& sink) const {
+  if (as_tree_ && level_ > 0 && depth >= level_) return;
+  const TStrAndClusterDetailsRec& r = h.data;
+  row.level = depth;
+  row.skein.assign(r.cluster);
+  std::replace(row.skein.begin(), row.skein.end(), ' ', '-');
+  row.details.assign(r.links_str);
+  std::replace(row.details.begin(), row.details.end(), ' ', '-');
+  row.index = index;
+  row.occurrences = r.Occurrences();
+  row.freq.clear();
+  char digits[24];
+  if (as_tree_) {
+    int64_t extensions = 0;
+    for (const TStrAndClusterDetailsHolder* c : r.filhos) PrefetchLine(c);
+    for (const TStrAndClusterDetailsHolder* c : r.filhos)
+      if (c->data.data_list) PrefetchLine(c->data.data_list.get());
+    for (const TStrAndClusterDetailsHolder* c : r.filhos) extensions += c->data.Occurrences();
+    if (extensions > 0) {
+      row.freq += "(+";
+      row.freq.append(digits, std::to_chars(digits, digits + sizeof digits, extensions).ptr);
+      row.freq += ')';
     }
   }
-
- private:
-  void Add(const TStrAndClusterDetailsHolder& h, int32_t index, int depth) {
-    if (as_tree_ && level_ > 0 && depth >= level_) return;
-    const TStrAndClusterDetailsRec& r = h.data;
-    row_.level = depth;
-    row_.skein.assign(r.cluster);
-    std::replace(row_.skein.begin(), row_.skein.end(), ' ', '-');
-    row_.details.assign(r.links_str);
-    std::replace(row_.details.begin(), row_.details.end(), ' ', '-');
-    row_.index = index;
-    row_.occurrences = r.Occurrences();
-    row_.freq.clear();
-    char digits[24];
-    if (as_tree_) {
-      int64_t extensions = 0;
-      for (const TStrAndClusterDetailsHolder* c : r.filhos) PrefetchLine(c);
-      for (const TStrAndClusterDetailsHolder* c : r.filhos)
-        if (c->data.data_list) PrefetchLine(c->data.data_list.get());
-      for (const TStrAndClusterDetailsHolder* c : r.filhos) extensions += c->data.Occurrences();
-      if (extensions > 0) {
-        row_.freq += "(+";
-        row_.freq.append(digits, std::to_chars(digits, digits + sizeof digits, extensions).ptr);
-        row_.freq += ')';
-      }
-    }
-    if (row_.occurrences > 0) {
-      row_.freq += ' ';
-      row_.freq.append(digits, std::to_chars(digits, digits + sizeof digits, row_.occurrences).ptr);
-    }
-    sink_(row_);
-    if (as_tree_)
-      for (const TStrAndClusterDetailsHolder* c : r.filhos) Add(*c, IndexOf(c), depth + 1);
+  if (row.occurrences > 0) {
+    row.freq += ' ';
+    row.freq.append(digits, std::to_chars(digits, digits + sizeof digits, row.occurrences).ptr);
   }
-
-  // Pointer to index: open addressing over twice as many slots as entries.
-  struct TSlot {
-    const TStrAndClusterDetailsHolder* entry;
-    int32_t index;
-  };
-  size_t SlotOf(const TStrAndClusterDetailsHolder* h) const {
-    const uint64_t v = reinterpret_cast<uintptr_t>(h) >> 4;
-    return static_cast<size_t>((v * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
-  int32_t IndexOf(const TStrAndClusterDetailsHolder* h) const {
-    for (size_t at = SlotOf(h);; at = (at + 1) & (slots_.size() - 1)) {
-      if (slots_[at].entry == h) return slots_[at].index;
-      // A child that is not an entry of the list.
-      if (!slots_[at].entry) throw std::out_of_range("details row: child outside the list");
-    }
-  }
-
-  const TStrAndClusterDetailsList& list_;
-  bool as_tree_;
-  int level_;
-  const std::function<void(const TDetailsRow&)>& sink_;
-  std::vector<TSlot> slots_;
-  int shift_ = 64;
-  TDetailsRow row_;
-};
-
-}  // namespace
+  sink(row);
+  if (as_tree_)
+    for (const TStrAndClusterDetailsHolder* c : r.filhos) Add(*c, IndexOf(c), depth + 1, row, sink);
+}
 
 std::vector<TDetailsRow> DetailsRows(const TStrAndClusterDetailsList& list, bool as_tree,
                                      int level) {
@@ -122,7 +122,7 @@ std::vector<TDetailsRow> DetailsRows(const TStrAndClusterDetailsList& list, bool
 
 void ForEachDetailsRow(const TStrAndClusterDetailsList& list, bool as_tree, int level,
                        const std::function<void(const TDetailsRow&)>& sink) {
-  TRowMaker(list, as_tree, level, sink).Rows();
+  TDetailsRows(list, as_tree, level).ForEach(0, list.Count(), sink);
 }
 
 }  // namespace skein

@@ -42,4 +42,34 @@ std::vector<TDetailsRow> DetailsRows(const TStrAndClusterDetailsList& list, bool
 void ForEachDetailsRow(const TStrAndClusterDetailsList& list, bool as_tree, int level,
                        const std::function<void(const TDetailsRow&)>& sink);
 
+// The same rows in parts: those of the top-level entries in [from, to)
+// (with their children), so that threads may make the parts of one list
+// (ForEach only reads the list).
+class TDetailsRows {
+ public:
+  TDetailsRows(const TStrAndClusterDetailsList& list, bool as_tree, int level);
+  void ForEach(int32_t from, int32_t to, const std::function<void(const TDetailsRow&)>& sink) const;
+  // An entry index that cuts the rows in about equal halves (counting each
+  // top-level entry with its direct children).
+  int32_t Middle() const;
+
+ private:
+  bool AtTop(const TStrAndClusterDetailsRec& r) const;
+  void Add(const TStrAndClusterDetailsHolder& h, int32_t index, int depth, TDetailsRow& row,
+           const std::function<void(const TDetailsRow&)>& sink) const;
+  // Pointer to index: open addressing over twice as many slots as entries.
+  struct TSlot {
+    const TStrAndClusterDetailsHolder* entry;
+    int32_t index;
+  };
+  size_t SlotOf(const TStrAndClusterDetailsHolder* h) const;
+  int32_t IndexOf(const TStrAndClusterDetailsHolder* h) const;
+
+  const TStrAndClusterDetailsList& list_;
+  bool as_tree_;
+  int level_;
+  std::vector<TSlot> slots_;
+  int shift_ = 64;
+};
+
 }  // namespace skein
