@@ -13,6 +13,7 @@
 #include "holder_fixture.h"
 #include "runtime/statistics.h"
 #include "skein/cluster_details.h"
+#include "skein/details_rows.h"
 #include "skein/main_words.h"
 
 using namespace skein;
@@ -199,6 +200,23 @@ TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
       const std::vector<PlainEntry> got = Entries(*h->DetailedClusterList);
       ASSERT_EQ(got.size(), expected.size());
       if (got.size() > n_variants) ++trees_with_patterns;
+      // The rows made in two parts, cut where the row maker says, are the
+      // rows made in one.
+      {
+        const auto& tree = *h->DetailedClusterList;
+        std::vector<std::string> whole, parts;
+        auto text = [](const TDetailsRow& r) {
+          return std::to_string(r.level) + " " + r.skein + " " + r.freq + " " +
+                 std::to_string(r.index);
+        };
+        ForEachDetailsRow(tree, true, 0, [&](const TDetailsRow& r) { whole.push_back(text(r)); });
+        const TDetailsRows rows(tree, true, 0);
+        const int32_t middle = rows.Middle();
+        EXPECT_GT(middle, 0);
+        rows.ForEach(0, middle, [&](const TDetailsRow& r) { parts.push_back(text(r)); });
+        rows.ForEach(middle, tree.Count(), [&](const TDetailsRow& r) { parts.push_back(text(r)); });
+        EXPECT_EQ(parts, whole);
+      }
       for (size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i) + " " + expected[i].cluster);
         EXPECT_EQ(got[i].cluster, expected[i].cluster);
