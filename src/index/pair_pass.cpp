@@ -284,6 +284,7 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
   // (perhaps in part) and nothing after it is reported, which is what a
   // single thread stopped during that node reports.
   const int64_t unit_occurrences = std::max<int64_t>(1, pass_unit_occurrences);
+  constexpr size_t kUnitRoomKept = size_t{1} << 20;  // positions
   std::vector<int32_t> unit_start{0};
   {
     int64_t occurrences = 0;
@@ -327,6 +328,9 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
           TokenIndexTree.last_this_percent = 0;
           pairs.Emit(counts, static_cast<size_t>(k - from), this, OnClusterIdentified);
         }
+        // A unit that held a very frequent node gives its room back, so
+        // that the units in hand never keep more than one such node each.
+        if (counts.positions.capacity() > kUnitRoomKept) counts = TNodeCount();
       });
 
   if (fMutualInfoList->Count() > 0) {

@@ -32,7 +32,7 @@
 
 namespace skein {
 
-constexpr int32_t kUnitsAhead = 16;
+constexpr int32_t kUnitsAhead = 8;
 
 // True when a second thread is worth starting on this machine.
 inline bool SecondThreadAvailable() {

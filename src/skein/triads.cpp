@@ -161,6 +161,8 @@ class TTriadBuilder {
           links_noted_ = links_noted_ && out.links_noted;
           if (!out.bytes.empty())
             store_.WriteBuffer(out.bytes.data(), static_cast<int64_t>(out.bytes.size()));
+          // A unit of a very frequent base word gives its room back.
+          if (out.bytes.capacity() > (size_t{1} << 22)) std::vector<uint8_t>().swap(out.bytes);
           h_.temp_int += out.records;
           if (out.fault) std::rethrow_exception(out.fault);
           done_ += out.entries;
