@@ -63,7 +63,7 @@ TFileStream::TFileStream(const std::string& filename, uint16_t mode) : filename_
   }
   fd_ = ::open(filename.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) throw EStreamError(SysError("cannot open", filename));
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
@@ -104,7 +104,9 @@ void TFileStream::FlushWrite() {
   wbuf_.clear();
 }
 
-void TFileStream::Flush() { FlushWrite(); }
+void TFileStream::Flush() {
+  FlushWrite();
+}
 
 int64_t TFileStream::ReadAt(int64_t offset, void* buf, int64_t n) {
   if (!wbuf_.empty() && offset < wbuf_start_ + static_cast<int64_t>(wbuf_.size()) &&
@@ -182,16 +184,16 @@ int64_t TFileStream::Write(const void* buf, int64_t n) {
   if (!wbuf_.empty() && pos_ != wbuf_start_ + static_cast<int64_t>(wbuf_.size())) FlushWrite();
   if (wbuf_.empty()) wbuf_start_ = pos_;
   const uint8_t* p = static_cast<const uint8_t*>(buf);
-  const size_t old = wbuf_.size();
   if (wbuf_.capacity() < static_cast<size_t>(kBufSize)) wbuf_.reserve(2 * kBufSize);
-  wbuf_.resize(old + static_cast<size_t>(n));
-  std::memcpy(wbuf_.data() + old, p, static_cast<size_t>(n));
+  wbuf_.insert(wbuf_.end(), p, p + n);  // (resize would zero the bytes first)
   pos_ += n;
   if (static_cast<int64_t>(wbuf_.size()) >= kBufSize) FlushWrite();
   return n;
 }
 
-void TFileStream::Seek(int64_t pos) { pos_ = pos < 0 ? 0 : pos; }
+void TFileStream::Seek(int64_t pos) {
+  pos_ = pos < 0 ? 0 : pos;
+}
 
 int64_t TFileStream::Size() const {
   int64_t s = file_size_;

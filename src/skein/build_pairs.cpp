@@ -89,7 +89,7 @@ void T_WholeSkeinHolder::MIPairAddToSavedStore(void*, uint32_t base_word_number,
   entry.partner = w;
   entry.filepos = store.Position();
   store.indexfile->WriteBuffer(&entry, sizeof entry);
-  // The record and its positions go out in one write.
+  // The record, then its positions, straight into the file's buffer.
   std::vector<int32_t> empty;
   std::vector<int32_t>& wheres = word_info.wheres ? word_info.wheres->Values() : empty;
   if (!std::is_sorted(wheres.begin(), wheres.end())) std::sort(wheres.begin(), wheres.end());
@@ -101,11 +101,11 @@ void T_WholeSkeinHolder::MIPairAddToSavedStore(void*, uint32_t base_word_number,
   head.joint_freq = word_info.joint_freq_over_span;
   head.n_texts = word_info.n_files;
   const int32_t n = static_cast<int32_t>(wheres.size());
-  record_buffer_.resize(sizeof head + 4 + 4 * wheres.size());
-  std::memcpy(record_buffer_.data(), &head, sizeof head);
-  std::memcpy(record_buffer_.data() + sizeof head, &n, 4);
-  if (n) std::memcpy(record_buffer_.data() + sizeof head + 4, wheres.data(), 4 * wheres.size());
-  store.WriteBuffer(record_buffer_.data(), static_cast<int64_t>(record_buffer_.size()));
+  uint8_t head_and_count[sizeof head + 4];
+  std::memcpy(head_and_count, &head, sizeof head);
+  std::memcpy(head_and_count + sizeof head, &n, 4);
+  store.WriteBuffer(head_and_count, sizeof head_and_count);
+  if (n) store.WriteBuffer(wheres.data(), 4 * static_cast<int64_t>(n));
 }
 
 }  // namespace skein

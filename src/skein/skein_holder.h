@@ -117,7 +117,6 @@ class T_WholeSkeinHolder : public TMorvaneholder {
 
  private:
   std::string fBasePairsFilename;
-  std::vector<uint8_t> record_buffer_;
   int32_t min_texts_ = 1;  // of the relation settings of the running pair build
   // Corpus frequency by word number during a pair build (-1: no type
   // record), so that a reported pair does not reach for its partner's
