@@ -311,12 +311,24 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
 
   // children[p]: the indexes of p's filhos, to refuse a second copy.
   std::vector<std::vector<uint32_t>> children(n);
-  std::vector<uint8_t> assigned(n);
+  // Per entry, one word for two marks (one look-up where most of the time
+  // goes): bit 31 set when the entry is assigned in this level; the low bits
+  // the stamp of the parent that last saw it.
+  constexpr uint32_t kAssigned = 0x80000000u;
+  std::vector<uint32_t> mark(n, 0);
+  uint32_t stamp = 0;
+  auto next_stamp = [&] {
+    if (++stamp == kAssigned) {  // stamps run out: forget them all
+      for (uint32_t& m : mark) m &= kAssigned;
+      stamp = 1;
+    }
+  };
+  auto assigned = [&](uint32_t x) { return (mark[x] & kAssigned) != 0; };
+  auto seen = [&](uint32_t x) { return (mark[x] & ~kAssigned) == stamp; };
+  auto see = [&](uint32_t x) { mark[x] = (mark[x] & kAssigned) | stamp; };
   // The entries' keep_from_root flags, set on the entries at the end.
   std::vector<uint8_t> keep_from_root(n);
   for (size_t i = 0; i < n; ++i) keep_from_root[i] = items[i]->data.keep_from_root;
-  std::vector<uint32_t> seen(n, 0);
-  uint32_t stamp = 0;
   std::vector<std::pair<uint32_t, double>> candidates;
   std::vector<std::pair<uint32_t, uint32_t>> distinct;  // (id, copies in p)
   std::vector<uint64_t> distinct_bits;
@@ -327,7 +339,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   // behind them (every entry is live again at the next level).
   std::vector<size_t> live_end(n_lists);
   for (size_t level = 2; level <= 4; ++level) {
-    std::fill(assigned.begin(), assigned.end(), 0);
+    for (uint32_t& m : mark) m &= ~kAssigned;
     std::copy(list_start.begin() + 1, list_start.end(), live_end.begin());
     Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
     for (size_t ip = n; ip-- > 0;) {
@@ -389,7 +401,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       std::sort(walk.begin(), walk.end());
       walk.erase(std::unique(walk.begin(), walk.end()), walk.end());
 
-      ++stamp;
+      next_stamp();
       candidates.clear();
       tests.clear();
       for (size_t l : walk) {
@@ -397,7 +409,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         while (q < end) {
           const TPosting e = postings[q];
           const uint32_t x = e.entry;
-          if (assigned[x]) {
+          if (assigned(x)) {
             postings[q] = postings[--end];
             postings[end] = e;
             continue;
@@ -406,8 +418,8 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
           if (e.length <= len) continue;
           size_t present = 0;
           for (uint64_t b : distinct_bits) present += (e.signature & b) != 0;
-          if (present < need || seen[x] == stamp) continue;
-          seen[x] = stamp;
+          if (present < need || seen(x)) continue;
+          see(x);
           // Their words are compared below, once the lines are on the way.
           PrefetchLine(sorted.Begin(x));
           tests.push_back(x);
@@ -420,7 +432,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         const double v = static_cast<double>(shared) / static_cast<double>(len);
         if (v >= 1.0) {
           keep_from_root[x] = 1;
-          assigned[x] = 1;
+          mark[x] |= kAssigned;
         }
         candidates.emplace_back(x, v);
       }
@@ -430,12 +442,12 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       });
       auto& filhos = items[ip]->data.filhos;
       auto& mine = children[ip];
-      ++stamp;
-      for (uint32_t x : mine) seen[x] = stamp;
+      next_stamp();
+      for (uint32_t x : mine) see(x);
       for (const auto& [x, v] : candidates) {
-        if (seen[x] == stamp) continue;  // already a child of p
+        if (seen(x)) continue;  // already a child of p
         keep_from_root[x] = 1;
-        assigned[x] = 1;
+        mark[x] |= kAssigned;
         filhos.push_back(items[x].get());
         mine.push_back(x);
       }
