@@ -370,3 +370,51 @@ TEST(BuildPairs, MinTextsDropsPairsWithoutTrace) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got.begin()->first.partner, num["b"]);
 }
+
+// Skipping entries in blocks ends where reading them one by one ends, and
+// fails with the same message wherever the file is cut or damaged.
+TEST(BuildPairs, SkippingEntriesMatchesReadingThem) {
+  IsolatedSettings iso;
+  const std::string name = iso.dir() / "x.base_index";
+  std::string bytes;
+  auto add = [&](std::vector<uint32_t> words) {
+    const int32_t n = static_cast<int32_t>(words.size());
+    bytes.append(reinterpret_cast<const char*>(&n), 4);
+    bytes.append(reinterpret_cast<const char*>(words.data()), 4 * words.size());
+    const int64_t pos = 12345;
+    bytes.append(reinterpret_cast<const char*>(&pos), 8);
+  };
+  for (int i = 0; i < 5000; ++i) add({1, 2});  // more than one read block
+  add({});
+  add({7});
+  add({3, 4, 5});
+  const size_t whole = bytes.size();
+  auto outcome = [&](bool skip, int64_t n) {
+    TBPIndexFileStream bi(name, fmOpenReadShared);
+    try {
+      if (skip) {
+        bi.SkipRecs(n);
+      } else {
+        for (int64_t k = 0; k < n; ++k) bi.ReadARec();
+      }
+      return std::to_string(bi.Position());
+    } catch (const EStreamError& e) {
+      return std::string(e.what()) + " at " + std::to_string(bi.Position());
+    }
+  };
+  struct Case {
+    size_t cut;      // file length
+    int32_t change;  // a count replaced at offset 20 * 5000 (-1: none)
+  } cases[] = {{whole, -1}, {whole - 3, -1},  {whole - 10, -1}, {20 * 5000 + 2, -1},
+               {whole, -5}, {whole, 1 << 20}, {20 * 5000, -1},  {20 * 2500 + 7, -1}};
+  for (const Case& c : cases) {
+    std::string b = bytes.substr(0, c.cut);
+    if (c.change != -1 && b.size() >= 20 * 5000 + 4) std::memcpy(&b[20 * 5000], &c.change, 4);
+    WriteFile(name, b);
+    for (int64_t n : {int64_t{5000}, int64_t{5003}, int64_t{5004}}) {
+      SCOPED_TRACE("cut " + std::to_string(c.cut) + " change " + std::to_string(c.change) + ", " +
+                   std::to_string(n) + " entries");
+      EXPECT_EQ(outcome(true, n), outcome(false, n));
+    }
+  }
+}

@@ -1,7 +1,11 @@
 #include "skein/base_pairs_store.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "runtime/stream_forms.h"
 #include "runtime/text.h"
+#include "runtime/yield.h"
 
 namespace skein {
 
@@ -48,13 +52,48 @@ TThreeIntRec TBPIndexFileStream::ReadARec() {
   return r;
 }
 
+void TBPIndexFileStream::SkipRecs(int64_t n) {
+  const int64_t size = Size();
+  int64_t pos = Position();
+  std::vector<uint8_t> buf(1 << 16);
+  int64_t buf_at = 0, buf_len = 0;  // bytes [buf_at, buf_at + buf_len) of the file
+  auto count_at = [&](int64_t at, int32_t& v) {
+    if (at < buf_at || at + 4 > buf_at + buf_len) {
+      buf_at = at;
+      buf_len = std::max<int64_t>(0, ReadAt(at, buf.data(), static_cast<int64_t>(buf.size())));
+    }
+    if (at + 4 > buf_at + buf_len) return false;
+    std::memcpy(&v, buf.data() + (at - buf_at), 4);
+    return true;
+  };
+  // On a failure the position is where ReadARec leaves it.
+  auto fail = [&](const std::string& why) {
+    Seek(pos);
+    throw EStreamError(why);
+  };
+  for (int64_t k = 0; k < n; ++k) {
+    MyYieldProcess();
+    int32_t c;
+    if (!count_at(pos, c)) {
+      pos = size;
+      fail("stream ends before a count");
+    }
+    pos += 4;
+    if (c < 0) fail("negative count in stream");
+    if (4 * static_cast<int64_t>(c) > size - pos) fail("count larger than the rest of the stream");
+    if (4 * static_cast<int64_t>(c) + 8 > size - pos)
+      fail("index entry cut short in " + FileName());
+    pos += 4 * static_cast<int64_t>(c) + 8;
+  }
+  Seek(pos);
+}
+
 void TBPIndexFileStream::ReadPairEntries(int32_t n, std::vector<TPairIndexEntry>& out) {
   out.clear();
   if (n < 0 || static_cast<int64_t>(n) * 12 > Remaining())
     throw EStreamError("more index entries than " + FileName() + " can hold");
   out.reserve(static_cast<size_t>(n));
-  ScanPairEntries(
-      n, [&](const TPairIndexEntry* e, size_t k) { out.insert(out.end(), e, e + k); });
+  ScanPairEntries(n, [&](const TPairIndexEntry* e, size_t k) { out.insert(out.end(), e, e + k); });
 }
 
 void TBPIndexFileStream::ScanPairEntries(

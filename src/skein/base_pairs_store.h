@@ -125,10 +125,12 @@ class TBPIndexFileStream : public TFileStream {
   // first two word numbers of each; raises EStreamError when an entry is cut
   // short or holds fewer than two word numbers.
   void ReadPairEntries(int32_t n, std::vector<TPairIndexEntry>& out);
+  // Moves past n entries from the current position, reading in large blocks
+  // and raising what ReadARec raises for an entry it cannot read.
+  void SkipRecs(int64_t n);
   // The same n entries handed to `visit` a block at a time (entries, count)
   // without keeping them.
-  void ScanPairEntries(int32_t n,
-                       const std::function<void(const TPairIndexEntry*, size_t)>& visit);
+  void ScanPairEntries(int32_t n, const std::function<void(const TPairIndexEntry*, size_t)>& visit);
 };
 
 // ".base_index_sk".

@@ -46,8 +46,7 @@ TWordAndPlaceInBPI T_WholeSkeinHolder::GetIndexASKFileWordAndPlaceInBPI(int32_t 
   sk.Seek(kSlotsStart + 16 * static_cast<int64_t>(i));
   sk.ReadBuffer(&r.word_start_and_freq, 16);
   if (r.word_start_and_freq.start == NONE) return r;
-  if (r.word_start_and_freq.word == 0xFFFFFFFFu)
-    throw EMorvane("GetIndexASKFileWordAndPlaceInBPI");
+  if (r.word_start_and_freq.word == 0xFFFFFFFFu) throw EMorvane("GetIndexASKFileWordAndPlaceInBPI");
   sk.Seek(r.word_start_and_freq.start);
   sk.ReadBuffer(&r.PlaceInBPI, 16);
   if (r.PlaceInBPI.details_at == NONE) return r;
@@ -71,10 +70,7 @@ int64_t T_WholeSkeinHolder::NotesPositionInBaseIndex() {
   // The entries are counted from the start of the file whatever was read
   // from it before.
   bi.Seek(0);
-  for (int64_t k = 0; k < static_cast<int64_t>(n) + 2; ++k) {
-    MyYieldProcess();
-    bi.ReadARec();
-  }
+  bi.SkipRecs(static_cast<int64_t>(n) + 2);
   return bi.Position();
 }
 
