@@ -3,7 +3,6 @@
 #include <iomanip>
 #include <iostream>
 #include <string_view>
-#include <thread>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -101,18 +100,11 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
       const int32_t n = list.Count();
       const int32_t middle = n >= 20000 && SecondThreadAvailable() ? rows.Middle() : n;
       std::string later;
-      std::thread second;
-      if (middle < n)
-        second = std::thread([&] {
-          rows.ForEach(middle, n, [&](const TDetailsRow& r) { AppendRow(later, r, tsv); });
-        });
-      try {
-        rows.ForEach(0, middle, print);
-      } catch (...) {
-        if (second.joinable()) second.join();
-        throw;
-      }
-      if (second.joinable()) second.join();
+      DoBothAtOnce([&] { rows.ForEach(0, middle, print); }, middle < n ? std::function<void()>([&] {
+                     rows.ForEach(middle, n,
+                                  [&](const TDetailsRow& r) { AppendRow(later, r, tsv); });
+                   })
+                                                                       : std::function<void()>());
       out += later;
     }
     std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));

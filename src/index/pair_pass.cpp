@@ -47,12 +47,6 @@ int32_t TPairTree::NewSlot(uint32_t w, int32_t t) {
   return s;
 }
 
-void TPairTree::Report(void* sender, const TOnClusterOfTokensHandler& callback) {
-  count_.Clear();
-  Collect(count_);
-  Emit(count_, 0, sender, callback);
-}
-
 void TPairTree::Collect(TNodeCount& out) {
   const size_t n = touched_.size();
   out.stride = stride_;

@@ -69,10 +69,9 @@ class TPairTree {
     ++joint_[static_cast<size_t>(s) * stride_ + static_cast<size_t>(d)];
     if (store_all_positions_) hits_.push_back({s, q});
   }
-  // Reports the partners (ascending word number) and clears the tables.
-  void Report(void* sender, const TOnClusterOfTokensHandler& callback);
-  // Report in two halves: the node's partners to report added to `out`
-  // (tables cleared), then the calls of the callback for node i of `count`.
+  // Reporting, in two halves: the node's partners whose total reaches the
+  // minimum added to `out` (ascending word number; tables cleared), then
+  // the calls of the callback for node i of `count`.
   void Collect(TNodeCount& out);
   void Emit(const TNodeCount& count, size_t i, void* sender,
             const TOnClusterOfTokensHandler& callback);
@@ -103,7 +102,6 @@ class TPairTree {
   bool store_all_positions_ = false;
   TPairRec rec_;
   TMVLongintList wheres_;
-  TNodeCount count_;  // Report's
 };
 
 // The boundary test for the four marker bits f of a record.

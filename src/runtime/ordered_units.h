@@ -39,6 +39,33 @@ inline bool SecondThreadAvailable() {
   return std::thread::hardware_concurrency() > 1;
 }
 
+// Runs `there` on a second thread (when it is given) while `here` runs on
+// this one, and waits for both. An exception from `here` comes up first,
+// then one from `there`; the second thread is joined however this ends.
+// `there` must not call the yield routine or touch the progress display.
+inline void DoBothAtOnce(const std::function<void()>& here, const std::function<void()>& there) {
+  if (!there) {
+    here();
+    return;
+  }
+  std::exception_ptr there_error;
+  std::thread second([&] {
+    try {
+      there();
+    } catch (...) {
+      there_error = std::current_exception();
+    }
+  });
+  try {
+    here();
+  } catch (...) {
+    second.join();
+    throw;
+  }
+  second.join();
+  if (there_error) std::rethrow_exception(there_error);
+}
+
 template <class TSlotData>
 void DoUnitsInOrder(int32_t n_units, bool two_threads,
                     const std::function<void(int32_t, TSlotData&, bool)>& work,

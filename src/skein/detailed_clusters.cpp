@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include "runtime/errors.h"
@@ -305,26 +303,11 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
       n >= std::max<size_t>(2, collect_split_occurrences) && SecondThreadAvailable() ? n / 2 : n;
   TCollector first(*this, pairs, n_types, half);
   std::unique_ptr<TCollector> second;
-  std::exception_ptr second_error;
-  std::thread helper;
-  if (half < n) {
-    second = std::make_unique<TCollector>(*this, pairs, n_types, n - half);
-    helper = std::thread([&] {
-      try {
-        second->Collect(occurrences.data() + half, n - half, false);
-      } catch (...) {
-        second_error = std::current_exception();
-      }
-    });
-  }
-  try {
-    first.Collect(occurrences.data(), half, true);
-  } catch (...) {
-    if (helper.joinable()) helper.join();
-    throw;
-  }
-  if (helper.joinable()) helper.join();
-  if (second_error) std::rethrow_exception(second_error);
+  if (half < n) second = std::make_unique<TCollector>(*this, pairs, n_types, n - half);
+  DoBothAtOnce([&] { first.Collect(occurrences.data(), half, true); },
+               second ? std::function<void()>(
+                            [&] { second->Collect(occurrences.data() + half, n - half, false); })
+                      : std::function<void()>());
   if (faulty_link) throw EMorvane("GetIndexASKFileWordAndPlaceInBPI");
   if (second) first.Merge(*second);
   first.Finish();

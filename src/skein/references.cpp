@@ -7,8 +7,6 @@
 // they were made; otherwise the records are read back (many of them in two
 // halves, the second on a second thread).
 #include <algorithm>
-#include <exception>
-#include <thread>
 
 #include "runtime/log.h"
 #include "runtime/mapped_file.h"
@@ -43,7 +41,6 @@ void T_WholeSkeinHolder::ReadAndWriteLinks(TWordList& t, uint32_t n_types, int64
     int32_t read_count = 0;
     bool read = false;
     const char* error = nullptr;
-    int64_t pos = 0;
   };
   auto scan = [&](int64_t pos, int32_t want, TLinkStretch& links, bool on_caller) {
     TScanEnd r;
@@ -80,7 +77,6 @@ void T_WholeSkeinHolder::ReadAndWriteLinks(TWordList& t, uint32_t n_types, int64
     } while (i != want && read);
     r.read_count = i;
     r.read = read;
-    r.pos = pos;
     return r;
   };
 
@@ -114,22 +110,8 @@ void T_WholeSkeinHolder::ReadAndWriteLinks(TWordList& t, uint32_t n_types, int64
   if (half > 0) {
     later.link_entry.reserve(links_in(records_end - mid, temp_int - half));
     later.records.reserve(static_cast<size_t>(temp_int - half));
-    std::exception_ptr later_error;
-    std::thread second([&] {
-      try {
-        later_end = scan(mid, temp_int - half, later, false);
-      } catch (...) {
-        later_error = std::current_exception();
-      }
-    });
-    try {
-      first_end = scan(saveMultis_pos, half, links, true);
-    } catch (...) {
-      second.join();
-      throw;
-    }
-    second.join();
-    if (later_error) std::rethrow_exception(later_error);
+    DoBothAtOnce([&] { first_end = scan(saveMultis_pos, half, links, true); },
+                 [&] { later_end = scan(mid, temp_int - half, later, false); });
     if (!first_end.error && first_end.read_count == half) {
       first_end.read_count += later_end.read_count;
       first_end.read = later_end.read;
