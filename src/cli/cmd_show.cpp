@@ -105,7 +105,8 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
                                   [&](const TDetailsRow& r) { AppendRow(later, r, tsv); });
                    })
                                                                        : std::function<void()>());
-      out += later;
+      std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+      out = std::move(later);
     }
     std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     std::cout.flush();

@@ -120,6 +120,9 @@ class TStrAndClusterDetailsHolder {
  public:
   explicit TStrAndClusterDetailsHolder(TStrAndClusterDetailsRec e) : data(std::move(e)) {}
   TStrAndClusterDetailsRec data;
+  // The entry's index in its list when the entries were last numbered (the
+  // details rows number them to find a child's row); -1 before.
+  mutable int32_t number = -1;
 };
 
 class TStrAndClusterDetailsList {

@@ -82,6 +82,9 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
   // The word numbers of the entries' first occurrences, as collected (an
   // entry from elsewhere has them read from its first occurrence).
   auto table = std::make_unique<TWordTable>();
+  // Room for the patterns added below too.
+  table->flat.reserve(first_words.size() + first_words.size() / 8 + 64);
+  table->start.reserve(n + n / 8 + 2);
   std::vector<uint32_t> w;
   for (size_t i = 0; i < n; ++i) {
     EntryWords(items[i]->data, w);
@@ -311,35 +314,27 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
 
   // children[p]: the indexes of p's filhos, to refuse a second copy.
   std::vector<std::vector<uint32_t>> children(n);
-  // Per entry, one word for two marks (one look-up where most of the time
-  // goes): bit 31 set when the entry is assigned in this level; the low bits
-  // the stamp of the parent that last saw it.
-  constexpr uint32_t kAssigned = 0x80000000u;
-  std::vector<uint32_t> mark(n, 0);
-  uint32_t stamp = 0;
-  auto next_stamp = [&] {
-    if (++stamp == kAssigned) {  // stamps run out: forget them all
-      for (uint32_t& m : mark) m &= kAssigned;
-      stamp = 1;
-    }
-  };
-  auto assigned = [&](uint32_t x) { return (mark[x] & kAssigned) != 0; };
-  auto seen = [&](uint32_t x) { return (mark[x] & ~kAssigned) == stamp; };
-  auto see = [&](uint32_t x) { mark[x] = (mark[x] & kAssigned) | stamp; };
+  // Per entry: whether it is assigned in this level, one bit each (most of
+  // the time goes into this test, and the bits stay in the cache).
+  std::vector<uint64_t> assigned_bits((n + 63) / 64, 0);
+  auto assigned = [&](uint32_t x) { return (assigned_bits[x >> 6] >> (x & 63)) & 1; };
+  auto assign = [&](uint32_t x) { assigned_bits[x >> 6] |= uint64_t{1} << (x & 63); };
   // The entries' keep_from_root flags, set on the entries at the end.
   std::vector<uint8_t> keep_from_root(n);
   for (size_t i = 0; i < n; ++i) keep_from_root[i] = items[i]->data.keep_from_root;
   std::vector<std::pair<uint32_t, double>> candidates;
+  std::vector<uint32_t> earlier;
   std::vector<std::pair<uint32_t, uint32_t>> distinct;  // (id, copies in p)
   std::vector<uint64_t> distinct_bits;
   std::vector<size_t> walk;
-  std::vector<uint32_t> tests;  // entries whose words are to be compared with p's
+  // Entries whose words are to be compared with p's, with their lengths.
+  std::vector<std::pair<uint32_t, uint32_t>> tests;
   // Within a level an assigned entry is never tested again, so a list keeps
   // its live entries in front: an assigned entry met in a walk is swapped
   // behind them (every entry is live again at the next level).
   std::vector<size_t> live_end(n_lists);
   for (size_t level = 2; level <= 4; ++level) {
-    for (uint32_t& m : mark) m &= ~kAssigned;
+    std::fill(assigned_bits.begin(), assigned_bits.end(), 0);
     std::copy(list_start.begin() + 1, list_start.end(), live_end.begin());
     Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
     for (size_t ip = n; ip-- > 0;) {
@@ -401,9 +396,9 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       std::sort(walk.begin(), walk.end());
       walk.erase(std::unique(walk.begin(), walk.end()), walk.end());
 
-      next_stamp();
       candidates.clear();
       tests.clear();
+      for (size_t l : walk) PrefetchLine(&postings[list_start[l]]);
       for (size_t l : walk) {
         size_t q = list_start[l], end = live_end[l];
         while (q < end) {
@@ -418,21 +413,25 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
           if (e.length <= len) continue;
           size_t present = 0;
           for (uint64_t b : distinct_bits) present += (e.signature & b) != 0;
-          if (present < need || seen(x)) continue;
-          see(x);
+          if (present < need) continue;
           // Their words are compared below, once the lines are on the way.
           PrefetchLine(sorted.Begin(x));
-          tests.push_back(x);
+          tests.emplace_back(x, e.length);
         }
         live_end[l] = end;
       }
-      for (uint32_t x : tests) {
-        const size_t shared = SharedWords(pw, len, sorted.Begin(x), length[x]);
+      // An entry in several of the walked lists is compared once.
+      if (walk.size() > 1 && tests.size() > 1) {
+        std::sort(tests.begin(), tests.end());
+        tests.erase(std::unique(tests.begin(), tests.end()), tests.end());
+      }
+      for (const auto& [x, x_length] : tests) {
+        const size_t shared = SharedWords(pw, len, sorted.Begin(x), x_length);
         if (shared < k) continue;
         const double v = static_cast<double>(shared) / static_cast<double>(len);
         if (v >= 1.0) {
           keep_from_root[x] = 1;
-          mark[x] |= kAssigned;
+          assign(x);
         }
         candidates.emplace_back(x, v);
       }
@@ -440,18 +439,35 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
         return a.second != b.second ? a.second > b.second : a.first < b.first;
       });
-      auto& filhos = items[ip]->data.filhos;
+      if (candidates.empty()) continue;
+      // A parent's children so far (from an earlier level) are few but for
+      // a few patterns: look them up in a sorted copy when there are many.
       auto& mine = children[ip];
-      next_stamp();
-      for (uint32_t x : mine) see(x);
+      const size_t before = mine.size();
+      if (before > 16) {
+        earlier.assign(mine.begin(), mine.end());
+        std::sort(earlier.begin(), earlier.end());
+      }
+      auto already = [&](uint32_t x) {
+        if (before > 16) return std::binary_search(earlier.begin(), earlier.end(), x);
+        return std::find(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(before), x) !=
+               mine.begin() + static_cast<std::ptrdiff_t>(before);
+      };
       for (const auto& [x, v] : candidates) {
-        if (seen(x)) continue;  // already a child of p
+        if (already(x)) continue;  // already a child of p
         keep_from_root[x] = 1;
-        mark[x] |= kAssigned;
-        filhos.push_back(items[x].get());
+        assign(x);
         mine.push_back(x);
       }
     }
+  }
+  // The children become filhos, in the order they were attached.
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n && !children[i + 8].empty()) PrefetchLine(items[i + 8].get());
+    if (children[i].empty()) continue;
+    auto& filhos = items[i]->data.filhos;
+    filhos.reserve(filhos.size() + children[i].size());
+    for (uint32_t x : children[i]) filhos.push_back(items[x].get());
   }
   for (size_t i = 0; i < n; ++i) items[i]->data.keep_from_root = keep_from_root[i] != 0;
 }

@@ -63,32 +63,43 @@ class TByteArena {
 };
 
 // Variant numbers by sort key: open addressing over a power-of-two table of
-// indexes into the caller's key list (no allocation per key).
+// indexes into the caller's key list, each with 32 bits of the key's hash,
+// so that a key is compared only with keys of the same hash bits (no
+// allocation per key).
 class TKeyTable {
  public:
   void Reserve(size_t n) { Rehash(std::bit_ceil(std::max<size_t>(16, 2 * n)), {}); }
   // The slot of `key`: the variant number, or -1 for a new key, which the
   // caller then sets and announces with Added.
   int32_t& Find(std::string_view key, const std::vector<std::string_view>& keys) {
-    size_t i = std::hash<std::string_view>()(key) & (slots_.size() - 1);
-    while (slots_[i] >= 0 && keys[static_cast<size_t>(slots_[i])] != key)
+    const uint64_t h = std::hash<std::string_view>()(key);
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    size_t i = h & (slots_.size() - 1);
+    while (slots_[i].variant >= 0 &&
+           (slots_[i].tag != tag || keys[static_cast<size_t>(slots_[i].variant)] != key))
       i = (i + 1) & (slots_.size() - 1);
-    return slots_[i];
+    slots_[i].tag = tag;
+    return slots_[i].variant;
   }
   void Added(const std::vector<std::string_view>& keys) {
     if (2 * keys.size() > slots_.size()) Rehash(2 * slots_.size(), keys);
   }
 
  private:
+  struct TSlot {
+    int32_t variant;
+    uint32_t tag;
+  };
   void Rehash(size_t size, const std::vector<std::string_view>& keys) {
-    slots_.assign(size, -1);
+    slots_.assign(size, TSlot{-1, 0});
     for (size_t k = 0; k < keys.size(); ++k) {
-      size_t i = std::hash<std::string_view>()(keys[k]) & (size - 1);
-      while (slots_[i] >= 0) i = (i + 1) & (size - 1);
-      slots_[i] = static_cast<int32_t>(k);
+      const uint64_t h = std::hash<std::string_view>()(keys[k]);
+      size_t i = h & (size - 1);
+      while (slots_[i].variant >= 0) i = (i + 1) & (size - 1);
+      slots_[i] = {static_cast<int32_t>(k), static_cast<uint32_t>(h >> 32)};
     }
   }
-  std::vector<int32_t> slots_;
+  std::vector<TSlot> slots_;
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "skein/details_rows.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <stdexcept>
@@ -12,32 +11,18 @@ namespace skein {
 
 TDetailsRows::TDetailsRows(const TStrAndClusterDetailsList& list, bool as_tree, int level)
     : list_(list), as_tree_(as_tree), level_(level) {
-  // The tree reaches entries through their parents' pointers; the flat
-  // view needs no look-up.
-  if (as_tree_) {
-    const size_t n = static_cast<size_t>(list.Count());
-    slots_.assign(std::bit_ceil(std::max<size_t>(16, 2 * n)), {nullptr, 0});
-    shift_ = 64 - std::countr_zero(slots_.size());
-    for (int32_t i = 0; i < list.Count(); ++i) {
-      const TStrAndClusterDetailsHolder* h = &list.Item(i);
-      size_t at = SlotOf(h);
-      while (slots_[at].entry && slots_[at].entry != h) at = (at + 1) & (slots_.size() - 1);
-      slots_[at] = {h, i};
-    }
-  }
-}
-
-size_t TDetailsRows::SlotOf(const TStrAndClusterDetailsHolder* h) const {
-  const uint64_t v = reinterpret_cast<uintptr_t>(h) >> 4;
-  return static_cast<size_t>((v * 0x9E3779B97F4A7C15ull) >> shift_);
+  // The tree reaches entries through their parents' pointers: each entry
+  // is numbered with its index, so that a child's row finds it.
+  if (as_tree_)
+    for (size_t i = 0; i < list.items.size(); ++i)
+      list.items[i]->number = static_cast<int32_t>(i);
 }
 
 int32_t TDetailsRows::IndexOf(const TStrAndClusterDetailsHolder* h) const {
-  for (size_t at = SlotOf(h);; at = (at + 1) & (slots_.size() - 1)) {
-    if (slots_[at].entry == h) return slots_[at].index;
-    // A child that is not an entry of the list.
-    if (!slots_[at].entry) throw std::out_of_range("details row: child outside the list");
-  }
+  const int32_t i = h->number;
+  if (i < 0 || i >= list_.Count() || list_.items[static_cast<size_t>(i)].get() != h)
+    throw std::out_of_range("details row: child outside the list");
+  return i;
 }
 
 bool TDetailsRows::AtTop(const TStrAndClusterDetailsRec& r) const {
@@ -52,7 +37,7 @@ int32_t TDetailsRows::Middle() const {
   std::vector<int64_t> rows(static_cast<size_t>(n), 0);
   int64_t total = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const TStrAndClusterDetailsRec& r = list_.Item(i).data;
+    const TStrAndClusterDetailsRec& r = list_.items[static_cast<size_t>(i)]->data;
     if (AtTop(r)) total += rows[static_cast<size_t>(i)] = 1 + (as_tree_ ? r.filhos.size() : 0);
   }
   int64_t so_far = 0;
@@ -66,14 +51,19 @@ int32_t TDetailsRows::Middle() const {
 void TDetailsRows::ForEach(int32_t from, int32_t to,
                            const std::function<void(const TDetailsRow&)>& sink) const {
   TDetailsRow row;
+  const auto& items = list_.items;
   to = std::min(to, list_.Count());
   for (int32_t i = std::max(0, from); i < to; ++i) {
-    // The entries and their occurrence lists lie anywhere in memory: ask
-    // for them a few rows ahead.
-    if (i + 16 < to) PrefetchLine(&list_.Item(i + 16));
-    if (i + 8 < to && list_.Item(i + 8).data.data_list)
-      PrefetchLine(list_.Item(i + 8).data.data_list.get());
-    const TStrAndClusterDetailsHolder& h = list_.Item(i);
+    const size_t at = static_cast<size_t>(i);
+    // The entries, their occurrence lists and texts lie anywhere in memory:
+    // ask for them a few rows ahead.
+    if (i + 16 < to) PrefetchLine(items[at + 16].get());
+    if (i + 8 < to) {
+      const TStrAndClusterDetailsRec& ahead = items[at + 8]->data;
+      if (ahead.data_list) PrefetchLine(ahead.data_list.get());
+      PrefetchLine(ahead.cluster.data());
+    }
+    const TStrAndClusterDetailsHolder& h = *items[at];
     if (AtTop(h.data)) Add(h, i, 0, row, sink);
   }
 }
@@ -95,8 +85,10 @@ void TDetailsRows::Add(const TStrAndClusterDetailsHolder& h, int32_t index, int 
   if (as_tree_) {
     int64_t extensions = 0;
     for (const TStrAndClusterDetailsHolder* c : r.filhos) PrefetchLine(c);
-    for (const TStrAndClusterDetailsHolder* c : r.filhos)
+    for (const TStrAndClusterDetailsHolder* c : r.filhos) {
       if (c->data.data_list) PrefetchLine(c->data.data_list.get());
+      PrefetchLine(c->data.cluster.data());
+    }
     for (const TStrAndClusterDetailsHolder* c : r.filhos) extensions += c->data.Occurrences();
     if (extensions > 0) {
       row.freq += "(+";

@@ -57,19 +57,11 @@ class TDetailsRows {
   bool AtTop(const TStrAndClusterDetailsRec& r) const;
   void Add(const TStrAndClusterDetailsHolder& h, int32_t index, int depth, TDetailsRow& row,
            const std::function<void(const TDetailsRow&)>& sink) const;
-  // Pointer to index: open addressing over twice as many slots as entries.
-  struct TSlot {
-    const TStrAndClusterDetailsHolder* entry;
-    int32_t index;
-  };
-  size_t SlotOf(const TStrAndClusterDetailsHolder* h) const;
   int32_t IndexOf(const TStrAndClusterDetailsHolder* h) const;
 
   const TStrAndClusterDetailsList& list_;
   bool as_tree_;
   int level_;
-  std::vector<TSlot> slots_;
-  int shift_ = 64;
 };
 
 }  // namespace skein
