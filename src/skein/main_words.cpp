@@ -1,7 +1,9 @@
 #include "skein/main_words.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "runtime/mapped_file.h"
 #include "runtime/messages.h"
 #include "runtime/progress.h"
 #include "runtime/settings_store.h"
@@ -48,10 +50,30 @@ bool T_WholeSkeinHolder::BuildMainWords() {
   TProgressClass& progress = Progress();
   progress.ThisPercent(0);
   if (n == 0) return false;
+  // The slots and their first links are read through a map of
+  // ".base_index_sk" (a read each would cost a call into the system); a
+  // slot whose link is outside the file is read as usual, which raises.
+  TPlaceInBPIIdexFileStream& sk = *base_pairs_index->indexSKfile;
+  sk.Flush();
+  const int64_t sk_size = sk.Size();
+  const TMappedFile map(sk.FileName(), sk_size);
+  auto slot_from_map = [&](int32_t i, TSkeinBaseWordRec& b) {
+    TWordFreqStartRec slot;
+    std::memcpy(&slot, map.Data() + kSlotsStart + 16 * static_cast<int64_t>(i), 16);
+    b.WordnumAndFreq.wordnumber = slot.word;
+    b.WordnumAndFreq.freq = slot.freq;
+    if (slot.start == NONE) return true;
+    if (slot.word == 0xFFFFFFFFu || slot.start < 0 || slot.start > sk_size - 16) return false;
+    TPlaceInBPI first;
+    std::memcpy(&first, map.Data() + slot.start, 16);
+    if (first.details_at != NONE) b.str = WordFromWordnumber(slot.word);
+    return true;
+  };
   for (int32_t i = 0; i < n; ++i) {
     MyYieldProcess();
     progress.ThisPercent(static_cast<int32_t>(static_cast<int64_t>(i) * 100 / n));
-    TSkeinBaseWordRec r = GetSlotBaseWordRec(i);
+    TSkeinBaseWordRec r;
+    if (!slot_from_map(i, r)) r = GetSlotBaseWordRec(i);
     if (r.WordnumAndFreq.freq > threshold && !r.str.empty()) {
       TExtraSkeinBaseWordRec e;
       e.SkeinBaseWordRec = r;
