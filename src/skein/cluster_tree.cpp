@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
+#include "runtime/ordered_units.h"
 #include "runtime/prefetch.h"
 #include "runtime/progress.h"
 #include "runtime/yield.h"
@@ -276,9 +278,8 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
                                                   : std::min(a, b);
   };
   // Calls f(list) for each list entry i belongs to: one per distinct word,
-  // one per pair of its distinct paired words.
-  std::vector<int32_t> ranks;
-  auto for_each_list_of = [&](size_t i, auto&& f) {
+  // one per pair of its distinct paired words (`ranks`: scratch).
+  auto for_each_list_of = [&](size_t i, std::vector<int32_t>& ranks, auto&& f) {
     const uint32_t* s = sorted.Begin(i);
     ranks.clear();
     for (size_t j = 0; j < sorted.Size(i); ++j) {
@@ -299,17 +300,36 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     uint32_t entry;
     uint32_t length;
   };
+  // Made in two halves of the entries at once when there are many: the
+  // lower half's postings of each list come first, as one pass puts them.
+  const size_t half = n >= 4096 && SecondThreadAvailable() ? n / 2 : n;
+  std::vector<uint32_t> count_low(n_lists, 0), count_high(half < n ? n_lists : 0, 0);
+  auto count = [&](size_t from, size_t to, std::vector<uint32_t>& c) {
+    std::vector<int32_t> ranks;
+    for (size_t i = from; i < to; ++i) for_each_list_of(i, ranks, [&](size_t l) { ++c[l]; });
+  };
+  DoBothAtOnce([&] { count(0, half, count_low); },
+               half < n ? std::function<void()>([&] { count(half, n, count_high); })
+                        : std::function<void()>());
   std::vector<size_t> list_start(n_lists + 1, 0);
-  for (size_t i = 0; i < n; ++i) for_each_list_of(i, [&](size_t l) { ++list_start[l + 1]; });
-  for (size_t l = 0; l < n_lists; ++l) list_start[l + 1] += list_start[l];
-  std::vector<TPosting> postings(list_start[n_lists]);
-  {
+  for (size_t l = 0; l < n_lists; ++l)
+    list_start[l + 1] = list_start[l] + count_low[l] + (half < n ? count_high[l] : 0);
+  // Not zeroed first: the fill writes every one, the pages fault in on both
+  // threads.
+  const auto postings = std::make_unique_for_overwrite<TPosting[]>(list_start[n_lists]);
+  auto fill = [&](size_t from, size_t to, bool high) {
     std::vector<size_t> at(list_start.begin(), list_start.end() - 1);
-    for (size_t i = 0; i < n; ++i)
-      for_each_list_of(i, [&](size_t l) {
+    if (high)
+      for (size_t l = 0; l < n_lists; ++l) at[l] += count_low[l];
+    std::vector<int32_t> ranks;
+    for (size_t i = from; i < to; ++i)
+      for_each_list_of(i, ranks, [&](size_t l) {
         postings[at[l]++] = {signature[i], static_cast<uint32_t>(i), length[i]};
       });
-  }
+  };
+  DoBothAtOnce([&] { fill(0, half, false); },
+               half < n ? std::function<void()>([&] { fill(half, n, true); })
+                        : std::function<void()>());
   auto list_size = [&](size_t l) { return list_start[l + 1] - list_start[l]; };
 
   // children[p]: the indexes of p's filhos, to refuse a second copy.

@@ -175,13 +175,26 @@ class TStrAndClusterDetailsList::TCollector {
     // by text and, for equal texts, by occurrences descending; no two
     // variants have texts the locale calls equal, so the order of their
     // keys already is that order.
-    std::vector<int32_t> order(found_.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
-    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-      return keys_[static_cast<size_t>(a)] < keys_[static_cast<size_t>(b)];
+    // The keys' first eight bytes, as a number that orders as they do,
+    // decide most comparisons without reading the keys.
+    struct TOrder {
+      uint64_t prefix;
+      uint32_t variant;
+    };
+    std::vector<TOrder> order(found_.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      unsigned char first[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+      std::memcpy(first, keys_[i].data(), std::min<size_t>(8, keys_[i].size()));
+      uint64_t prefix = 0;
+      for (unsigned char c : first) prefix = prefix << 8 | c;
+      order[i] = {prefix, static_cast<uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end(), [&](const TOrder& a, const TOrder& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      return keys_[a.variant] < keys_[b.variant];
     });
     list_.items.reserve(found_.size());
-    for (int32_t i : order) list_.items.push_back(std::move(found_[static_cast<size_t>(i)]));
+    for (const TOrder& o : order) list_.items.push_back(std::move(found_[o.variant]));
     list_.first_words = std::move(first_words_);
   }
 
