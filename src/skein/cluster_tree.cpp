@@ -353,7 +353,95 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   // its live entries in front: an assigned entry met in a walk is swapped
   // behind them (every entry is live again at the next level).
   std::vector<size_t> live_end(n_lists);
+
+  // At levels 2 and 3 a parent p has k = |p|: an entry qualifies when it is
+  // longer and holds p's words (as a multiset). The parents are taken from
+  // the last to the first, each claiming the qualifying entries not yet
+  // claimed, all with coefficient 1, so in list order. So an entry's parent
+  // is simply the last entry in the list that it holds all the words of:
+  // each entry looks up its own sub-multisets of `level` words among those
+  // parents, on two threads, instead of the parents walking lists. (Word
+  // ids of up to 21 bits make a key of three; more ids fall back to walks.)
+  std::vector<int32_t> claim(n);
+  auto claim_by_subsets = [&](size_t level) {
+    if (n_ids >= (size_t{1} << 21)) return false;
+    auto key_of = [](const uint32_t* w, size_t L) {
+      uint64_t key = 0;
+      for (size_t j = 0; j < L; ++j) key = key << 21 | w[j];
+      return key;
+    };
+    // The parents' sorted words -> the last parent with them.
+    struct TSlot {
+      uint64_t key;
+      int32_t parent;
+    };
+    size_t n_parents = 0;
+    for (size_t i = 0; i < n; ++i) n_parents += length[i] == level;
+    const size_t cap = std::bit_ceil(std::max<size_t>(16, 2 * n_parents));
+    std::vector<TSlot> parents(cap, TSlot{0, -1});
+    auto slot_of = [&](uint64_t key) {
+      size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (cap - 1);
+      while (parents[at].parent >= 0 && parents[at].key != key) at = (at + 1) & (cap - 1);
+      return at;
+    };
+    std::vector<uint64_t> in_parent((n_ids + 63) / 64, 0);
+    for (size_t i = 0; i < n; ++i) {
+      if (length[i] != level) continue;
+      const uint32_t* w = sorted.Begin(i);
+      TSlot& e = parents[slot_of(key_of(w, level))];
+      e.key = key_of(w, level);
+      e.parent = static_cast<int32_t>(i);  // the last one stays
+      for (size_t j = 0; j < level; ++j) in_parent[w[j] >> 6] |= uint64_t{1} << (w[j] & 63);
+    }
+    auto find = [&](size_t from, size_t to) {
+      std::vector<uint32_t> words;
+      for (size_t x = from; x < to; ++x) {
+        claim[x] = -1;
+        if (length[x] <= level) continue;
+        // Only words found in some parent can make one.
+        words.clear();
+        const uint32_t* w = sorted.Begin(x);
+        for (size_t j = 0; j < length[x]; ++j)
+          if ((in_parent[w[j] >> 6] >> (w[j] & 63)) & 1) words.push_back(w[j]);
+        // Each distinct sub-multiset of `level` of them, once.
+        int32_t best = -1;
+        auto look_up = [&](uint64_t key) {
+          const TSlot& e = parents[slot_of(key)];
+          if (e.parent > best) best = e.parent;
+        };
+        const size_t m = words.size();
+        for (size_t a = 0; a < m; ++a) {
+          if (a > 0 && words[a] == words[a - 1]) continue;
+          for (size_t b = a + 1; b < m; ++b) {
+            if (b > a + 1 && words[b] == words[b - 1]) continue;
+            const uint64_t ab = uint64_t{words[a]} << 21 | words[b];
+            if (level == 2) {
+              look_up(ab);
+              continue;
+            }
+            for (size_t c = b + 1; c < m; ++c) {
+              if (c > b + 1 && words[c] == words[c - 1]) continue;
+              look_up(ab << 21 | words[c]);
+            }
+          }
+        }
+        claim[x] = best;
+      }
+    };
+    const size_t half = n >= 4096 && SecondThreadAvailable() ? n / 2 : n;
+    DoBothAtOnce([&] { find(0, half); },
+                 half < n ? std::function<void()>([&] { find(half, n); })
+                          : std::function<void()>());
+    for (size_t x = 0; x < n; ++x) {
+      if (claim[x] < 0) continue;
+      keep_from_root[x] = 1;
+      children[static_cast<size_t>(claim[x])].push_back(static_cast<uint32_t>(x));
+    }
+    return true;
+  };
+
   for (size_t level = 2; level <= 4; ++level) {
+    if (level < 4 && claim_by_subsets(level)) continue;
     std::fill(assigned_bits.begin(), assigned_bits.end(), 0);
     std::copy(list_start.begin() + 1, list_start.end(), live_end.begin());
     Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
