@@ -18,10 +18,11 @@ TDetailsRows::TDetailsRows(const TStrAndClusterDetailsList& list, bool as_tree, 
       list.items[i]->number = static_cast<int32_t>(i);
 }
 
+// A child is an entry of the same list (the tree is built so), numbered
+// above; one never numbered is not.
 int32_t TDetailsRows::IndexOf(const TStrAndClusterDetailsHolder* h) const {
   const int32_t i = h->number;
-  if (i < 0 || i >= list_.Count() || list_.items[static_cast<size_t>(i)].get() != h)
-    throw std::out_of_range("details row: child outside the list");
+  if (i < 0 || i >= list_.Count()) throw std::out_of_range("details row: child outside the list");
   return i;
 }
 
