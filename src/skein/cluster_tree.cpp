@@ -2,6 +2,7 @@
 // three-word patterns become parent entries, and longer variants that
 // overlap a shorter entry become its children.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -327,9 +328,9 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         postings[at[l]++] = {signature[i], static_cast<uint32_t>(i), length[i]};
       });
   };
-  DoBothAtOnce([&] { fill(0, half, false); },
-               half < n ? std::function<void()>([&] { fill(half, n, true); })
-                        : std::function<void()>());
+  DoBothAtOnce(
+      [&] { fill(0, half, false); },
+      half < n ? std::function<void()>([&] { fill(half, n, true); }) : std::function<void()>());
   auto list_size = [&](size_t l) { return list_start[l + 1] - list_start[l]; };
 
   // children[p]: the indexes of p's filhos, to refuse a second copy.
@@ -345,8 +346,6 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   std::vector<std::pair<uint32_t, double>> candidates;
   std::vector<uint32_t> earlier;
   std::vector<std::pair<uint32_t, uint32_t>> distinct;  // (id, copies in p)
-  std::vector<uint64_t> distinct_bits;
-  std::vector<size_t> walk;
   // Entries whose words are to be compared with p's, with their lengths.
   std::vector<std::pair<uint32_t, uint32_t>> tests;
   // Within a level an assigned entry is never tested again, so a list keeps
@@ -429,9 +428,8 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       }
     };
     const size_t half = n >= 4096 && SecondThreadAvailable() ? n / 2 : n;
-    DoBothAtOnce([&] { find(0, half); },
-                 half < n ? std::function<void()>([&] { find(half, n); })
-                          : std::function<void()>());
+    DoBothAtOnce([&] { find(0, half); }, half < n ? std::function<void()>([&] { find(half, n); })
+                                                  : std::function<void()>());
     for (size_t x = 0; x < n; ++x) {
       if (claim[x] < 0) continue;
       keep_from_root[x] = 1;
@@ -440,18 +438,33 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     return true;
   };
 
+  struct TPlan {
+    bool skip = true;
+    size_t len = 0, k = 0, need = 0;
+    std::vector<size_t> walk;
+    std::vector<uint64_t> bits;  // the signature bits of p's distinct words
+  };
+  constexpr size_t kPlans = 8, kPlansAhead = 4;
+  std::array<TPlan, kPlans> plans;
   for (size_t level = 2; level <= 4; ++level) {
     if (level < 4 && claim_by_subsets(level)) continue;
     std::fill(assigned_bits.begin(), assigned_bits.end(), 0);
     std::copy(list_start.begin() + 1, list_start.end(), live_end.begin());
     Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
-    for (size_t ip = n; ip-- > 0;) {
-      Progress().ThisPercent(static_cast<int32_t>((n - ip) * 100 / n));
-      MyYieldProcess();
+    // Each parent's plan (the lists to walk, and what an entry there must
+    // have) depends on its words only, so plans are made a few parents
+    // ahead, and the heads of their lists asked for before they are walked.
+    auto make_plan = [&](size_t ip, TPlan& P) {
       const size_t len = length[ip];
-      if (level != 4 && len != level) continue;
-      if (len == 0) continue;  // an empty array gives 0 with every entry
+      // An empty array gives 0 with every entry.
+      P.skip = (level != 4 && len != level) || len == 0;
+      if (P.skip) {
+        P.walk.clear();
+        return;
+      }
       const size_t k = (3 * len + 3) / 4;
+      P.len = len;
+      P.k = k;
       const uint32_t* pw = sorted.Begin(ip);
       distinct.clear();
       for (size_t j = 0; j < len; ++j) {
@@ -461,16 +474,17 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
           distinct.push_back({pw[j], 1});
       }
       // x must hold at least k - (len - distinct) of p's distinct words.
-      const size_t need = k > len - distinct.size() ? k - (len - distinct.size()) : 0;
+      P.need = k > len - distinct.size() ? k - (len - distinct.size()) : 0;
       std::sort(distinct.begin(), distinct.end(), [&](const auto& a, const auto& b) {
         size_t fa = word_list_size[a.first], fb = word_list_size[b.first];
         return fa != fb ? fa < fb : a.first < b.first;
       });
-      distinct_bits.clear();
-      for (const auto& d : distinct) distinct_bits.push_back(bit(d.first));
+      P.bits.clear();
+      for (const auto& d : distinct) P.bits.push_back(bit(d.first));
 
       // The lists to walk.
       const size_t d = distinct.size(), m = len - k;
+      auto& walk = P.walk;
       walk.clear();
       if (m == 0 && d >= 2) {
         size_t best = pair_list(distinct[0].first, distinct[1].first);
@@ -504,9 +518,24 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       std::sort(walk.begin(), walk.end());
       walk.erase(std::unique(walk.begin(), walk.end()), walk.end());
 
+      // Their starts are wanted a few parents on.
+      for (size_t l : walk) PrefetchLine(&list_start[l]);
+    };
+    for (size_t ip = n; ip-- > 0 && ip + kPlansAhead >= n;) make_plan(ip, plans[ip % kPlans]);
+    for (size_t ip = n; ip-- > 0;) {
+      Progress().ThisPercent(static_cast<int32_t>((n - ip) * 100 / n));
+      MyYieldProcess();
+      if (ip >= kPlansAhead) make_plan(ip - kPlansAhead, plans[(ip - kPlansAhead) % kPlans]);
+      if (ip >= 2)
+        for (size_t l : plans[(ip - 2) % kPlans].walk) PrefetchLine(&postings[list_start[l]]);
+      const TPlan& P = plans[ip % kPlans];
+      if (P.skip) continue;
+      const size_t len = P.len, k = P.k, need = P.need;
+      const std::vector<size_t>& walk = P.walk;
+      const std::vector<uint64_t>& distinct_bits = P.bits;
+      const uint32_t* pw = sorted.Begin(ip);
       candidates.clear();
       tests.clear();
-      for (size_t l : walk) PrefetchLine(&postings[list_start[l]]);
       for (size_t l : walk) {
         size_t q = list_start[l], end = live_end[l];
         while (q < end) {

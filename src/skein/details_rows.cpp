@@ -9,13 +9,23 @@
 
 namespace skein {
 
+namespace {
+
+// An entry spans three cache lines; a row reads from each.
+void PrefetchEntry(const TStrAndClusterDetailsHolder* h) {
+  const char* p = reinterpret_cast<const char*>(h);
+  for (size_t at = 0; at < sizeof *h; at += 64) PrefetchLine(p + at);
+  PrefetchLine(p + sizeof *h - 1);
+}
+
+}  // namespace
+
 TDetailsRows::TDetailsRows(const TStrAndClusterDetailsList& list, bool as_tree, int level)
     : list_(list), as_tree_(as_tree), level_(level) {
   // The tree reaches entries through their parents' pointers: each entry
   // is numbered with its index, so that a child's row finds it.
   if (as_tree_)
-    for (size_t i = 0; i < list.items.size(); ++i)
-      list.items[i]->number = static_cast<int32_t>(i);
+    for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->number = static_cast<int32_t>(i);
 }
 
 // A child is an entry of the same list (the tree is built so), numbered
@@ -58,7 +68,7 @@ void TDetailsRows::ForEach(int32_t from, int32_t to,
     const size_t at = static_cast<size_t>(i);
     // The entries, their occurrence lists and texts lie anywhere in memory:
     // ask for them a few rows ahead.
-    if (i + 16 < to) PrefetchLine(items[at + 16].get());
+    if (i + 16 < to) PrefetchEntry(items[at + 16].get());
     if (i + 8 < to) {
       const TStrAndClusterDetailsRec& ahead = items[at + 8]->data;
       if (ahead.data_list) PrefetchLine(ahead.data_list.get());
@@ -85,7 +95,7 @@ void TDetailsRows::Add(const TStrAndClusterDetailsHolder& h, int32_t index, int 
   char digits[24];
   if (as_tree_) {
     int64_t extensions = 0;
-    for (const TStrAndClusterDetailsHolder* c : r.filhos) PrefetchLine(c);
+    for (const TStrAndClusterDetailsHolder* c : r.filhos) PrefetchEntry(c);
     for (const TStrAndClusterDetailsHolder* c : r.filhos) {
       if (c->data.data_list) PrefetchLine(c->data.data_list.get());
       PrefetchLine(c->data.cluster.data());
