@@ -99,14 +99,20 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
       const TDetailsRows rows(list, tree, level);
       const int32_t n = list.Count();
       const int32_t middle = n >= 20000 && SecondThreadAvailable() ? rows.Middle() : n;
-      std::string later;
-      DoBothAtOnce([&] { rows.ForEach(0, middle, print); }, middle < n ? std::function<void()>([&] {
-                     rows.ForEach(middle, n,
-                                  [&](const TDetailsRow& r) { AppendRow(later, r, tsv); });
-                   })
-                                                                       : std::function<void()>());
+      // Kept in blocks of 1 MB, so that nothing is copied as it grows.
+      std::vector<std::string> later(1);
+      auto keep = [&](const TDetailsRow& r) {
+        if (later.back().size() >= (1 << 20) - 4096) later.emplace_back();
+        if (later.back().empty()) later.back().reserve(1 << 20);
+        AppendRow(later.back(), r, tsv);
+      };
+      DoBothAtOnce([&] { rows.ForEach(0, middle, print); },
+                   middle < n ? std::function<void()>([&] { rows.ForEach(middle, n, keep); })
+                              : std::function<void()>());
       std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-      out = std::move(later);
+      out.clear();
+      for (const std::string& block : later)
+        std::cout.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
     std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     std::cout.flush();

@@ -112,6 +112,8 @@ class TKeyTable {
 // The first occurrence met keeps its text and word list.
 class TStrAndClusterDetailsList::TCollector {
  public:
+  // `expected`: at most this many variants end up here (after merging the
+  // later collectors, for the first one), so that nothing grows on the way.
   TCollector(TStrAndClusterDetailsList& list, const TMappedFile& pairs, size_t n_types,
              size_t expected)
       : list_(list), pairs_(pairs), collator_(list.fLCID) {
@@ -123,7 +125,8 @@ class TStrAndClusterDetailsList::TCollector {
     by_key_.Reserve(expected);
     keys_.reserve(expected);
     found_.reserve(expected);
-    first_words_.reserve(4 * expected);
+    // Room not written to costs no memory.
+    first_words_.reserve(6 * expected);
   }
 
   // AddSkeinOccurrence for each of the n occurrences at P (offsets in
@@ -325,7 +328,7 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const size_t n = occurrences.size();
   const size_t half =
       n >= std::max<size_t>(2, collect_split_occurrences) && SecondThreadAvailable() ? n / 2 : n;
-  TCollector first(*this, pairs, n_types, half);
+  TCollector first(*this, pairs, n_types, n);
   std::unique_ptr<TCollector> second;
   if (half < n) second = std::make_unique<TCollector>(*this, pairs, n_types, n - half);
   DoBothAtOnce([&] { first.Collect(occurrences.data(), half, true); },
