@@ -147,14 +147,19 @@ TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
   ASSERT_GT(n_main, 10);
 
   size_t trees_with_patterns = 0;
-  // Occurrences collected on one thread, and in two halves on two.
+  // Occurrences collected, and the tree built, on one thread, and in two
+  // halves on two.
   struct TSplit {
-    ~TSplit() { TStrAndClusterDetailsList::collect_split_occurrences = 16384; }
+    ~TSplit() {
+      TStrAndClusterDetailsList::collect_split_occurrences = 16384;
+      TStrAndClusterDetailsList::tree_split_entries = 4096;
+    }
   } restore;
   std::map<int32_t, std::vector<std::pair<std::string, std::vector<int64_t>>>> one_thread;
   for (size_t split : {size_t{16384}, size_t{2}})
     for (int32_t m : {0, 1, n_main / 2, n_main - 1}) {
       TStrAndClusterDetailsList::collect_split_occurrences = split;
+      TStrAndClusterDetailsList::tree_split_entries = split == 2 ? 2 : 4096;
       SCOPED_TRACE("split at " + std::to_string(split));
       TExtraSkeinBaseWordRec main;
       h->MainWords->GetOne(m, main);

@@ -159,6 +159,9 @@ class TStrAndClusterDetailsList {
   // A main word with this many references or more has them collected in
   // two halves on two threads; tests make it small.
   static inline size_t collect_split_occurrences = 16384;
+  // A tree of this many entries or more has parts of its building shared
+  // by two threads; tests make it small.
+  static inline size_t tree_split_entries = 4096;
   // base_items[0] names the main word; base_items[1..] are main-word
   // indexes, replaced here by the word numbers they name. Keeps the
   // variants whose first occurrence holds every one of those words, a word

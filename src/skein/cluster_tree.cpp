@@ -104,47 +104,58 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
     TPattern key;
     int32_t count;  // -1: empty
   };
-  // One slot per run (to a power of two), grown when over half full.
-  size_t cap = std::bit_ceil(std::max<size_t>(16, runs));
-  size_t used = 0;
-  std::vector<TSlot> counts(cap, TSlot{{0, 0, 0}, -1});
   auto hash = [](const TPattern& k) {
     uint64_t h = (static_cast<uint64_t>(k.a) * 0x9E3779B97F4A7C15ull) ^
                  (static_cast<uint64_t>(k.b) * 0xC2B2AE3D27D4EB4Full) ^
                  (static_cast<uint64_t>(k.c) * 0x165667B19E3779F9ull);
     return static_cast<size_t>(h ^ (h >> 29));
   };
-  auto slot_of = [&](const TPattern& key) {
-    size_t at = hash(key) & (cap - 1);
-    while (counts[at].count >= 0 && !(counts[at].key == key)) at = (at + 1) & (cap - 1);
-    return at;
-  };
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t* x = table->Begin(i);
-    const size_t L = table->Size(i);
-    for (size_t s = 0; s + 3 <= L; ++s) {
-      MyYieldProcess();
-      const TPattern key{x[s], x[s + 1], s + 3 < L ? x[s + 2] : kNoThirdWord};
-      const size_t at = slot_of(key);
-      if (counts[at].count >= 0) {
-        ++counts[at].count;
-        continue;
-      }
-      counts[at] = {key, 0};
-      if (2 * ++used > cap) {
-        std::vector<TSlot> old(2 * cap, TSlot{{0, 0, 0}, -1});
-        old.swap(counts);
-        cap *= 2;
-        for (const TSlot& e : old)
-          if (e.count >= 0) counts[slot_of(e.key)] = e;
+  // The runs whose hash has top bit `part` (of `parts`, 1 or 2) counted into
+  // one table, the frequent ones added to `found`.
+  auto count_part = [&](size_t part, size_t parts, bool on_caller,
+                        std::vector<TPatternCount>& found) {
+    // One slot per run (to a power of two), grown when over half full.
+    size_t cap = std::bit_ceil(std::max<size_t>(16, runs / parts));
+    size_t used = 0;
+    std::vector<TSlot> counts(cap, TSlot{{0, 0, 0}, -1});
+    auto slot_of = [&](const TPattern& key) {
+      size_t at = hash(key) & (cap - 1);
+      while (counts[at].count >= 0 && !(counts[at].key == key)) at = (at + 1) & (cap - 1);
+      return at;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t* x = table->Begin(i);
+      const size_t L = table->Size(i);
+      for (size_t s = 0; s + 3 <= L; ++s) {
+        if (on_caller) MyYieldProcess();
+        const TPattern key{x[s], x[s + 1], s + 3 < L ? x[s + 2] : kNoThirdWord};
+        if (parts > 1 && (hash(key) >> (8 * sizeof(size_t) - 1)) != part) continue;
+        const size_t at = slot_of(key);
+        if (counts[at].count >= 0) {
+          ++counts[at].count;
+          continue;
+        }
+        counts[at] = {key, 0};
+        if (2 * ++used > cap) {
+          std::vector<TSlot> old(2 * cap, TSlot{{0, 0, 0}, -1});
+          old.swap(counts);
+          cap *= 2;
+          for (const TSlot& e : old)
+            if (e.count >= 0) counts[slot_of(e.key)] = e;
+        }
       }
     }
-  }
-  std::vector<TPatternCount> patterns;
-  for (const TSlot& e : counts)
-    if (e.count >= kPatternMinCount) patterns.push_back({e.count, e.key});
-  counts.clear();
-  counts.shrink_to_fit();
+    for (const TSlot& e : counts)
+      if (e.count >= kPatternMinCount) found.push_back({e.count, e.key});
+  };
+  // Two threads take half the keys each.
+  std::vector<TPatternCount> patterns, patterns_too;
+  const size_t parts =
+      n >= std::max<size_t>(2, tree_split_entries) && SecondThreadAvailable() ? 2 : 1;
+  DoBothAtOnce([&] { count_part(0, parts, true, patterns); },
+               parts > 1 ? std::function<void()>([&] { count_part(1, parts, false, patterns_too); })
+                         : std::function<void()>());
+  patterns.insert(patterns.end(), patterns_too.begin(), patterns_too.end());
   std::sort(patterns.begin(), patterns.end(),
             [](const TPatternCount& x, const TPatternCount& y) { return x.words < y.words; });
 
@@ -303,7 +314,8 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   };
   // Made in two halves of the entries at once when there are many: the
   // lower half's postings of each list come first, as one pass puts them.
-  const size_t half = n >= 4096 && SecondThreadAvailable() ? n / 2 : n;
+  const size_t half =
+      n >= std::max<size_t>(2, tree_split_entries) && SecondThreadAvailable() ? n / 2 : n;
   std::vector<uint32_t> count_low(n_lists, 0), count_high(half < n ? n_lists : 0, 0);
   auto count = [&](size_t from, size_t to, std::vector<uint32_t>& c) {
     std::vector<int32_t> ranks;
@@ -384,6 +396,14 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       return at;
     };
     std::vector<uint64_t> in_parent((n_ids + 63) / 64, 0);
+    // A bit per key hash, 16 bits a parent: most sub-multisets are no
+    // parent's, and the bits (unlike the table) stay in the cache.
+    const size_t filter_bits = std::bit_ceil(std::max<size_t>(1024, 16 * n_parents));
+    const int filter_shift = 64 - std::countr_zero(filter_bits);
+    std::vector<uint64_t> filter(filter_bits / 64, 0);
+    auto filter_bit = [&](uint64_t key) {
+      return static_cast<size_t>((key * 0xC2B2AE3D27D4EB4Full) >> filter_shift);
+    };
     for (size_t i = 0; i < n; ++i) {
       if (length[i] != level) continue;
       const uint32_t* w = sorted.Begin(i);
@@ -391,6 +411,8 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       e.key = key_of(w, level);
       e.parent = static_cast<int32_t>(i);  // the last one stays
       for (size_t j = 0; j < level; ++j) in_parent[w[j] >> 6] |= uint64_t{1} << (w[j] & 63);
+      const size_t f = filter_bit(e.key);
+      filter[f >> 6] |= uint64_t{1} << (f & 63);
     }
     auto find = [&](size_t from, size_t to) {
       std::vector<uint32_t> words;
@@ -405,6 +427,8 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         // Each distinct sub-multiset of `level` of them, once.
         int32_t best = -1;
         auto look_up = [&](uint64_t key) {
+          const size_t f = filter_bit(key);
+          if (!((filter[f >> 6] >> (f & 63)) & 1)) return;
           const TSlot& e = parents[slot_of(key)];
           if (e.parent > best) best = e.parent;
         };
@@ -427,7 +451,8 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         claim[x] = best;
       }
     };
-    const size_t half = n >= 4096 && SecondThreadAvailable() ? n / 2 : n;
+    const size_t half =
+        n >= std::max<size_t>(2, tree_split_entries) && SecondThreadAvailable() ? n / 2 : n;
     DoBothAtOnce([&] { find(0, half); }, half < n ? std::function<void()>([&] { find(half, n); })
                                                   : std::function<void()>());
     for (size_t x = 0; x < n; ++x) {
