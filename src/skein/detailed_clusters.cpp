@@ -11,6 +11,7 @@
 #include "runtime/errors.h"
 #include "runtime/mapped_file.h"
 #include "runtime/ordered_units.h"
+#include "runtime/prefetch.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
@@ -192,10 +193,19 @@ class TStrAndClusterDetailsList::TCollector {
       for (unsigned char c : first) prefix = prefix << 8 | c;
       order[i] = {prefix, static_cast<uint32_t>(i)};
     }
-    std::sort(order.begin(), order.end(), [&](const TOrder& a, const TOrder& b) {
+    auto before = [&](const TOrder& a, const TOrder& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
       return keys_[a.variant] < keys_[b.variant];
-    });
+    };
+    // A long list is sorted in two halves at once, then merged.
+    const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
+    if (order.size() >= std::max<size_t>(2, collect_split_occurrences) && SecondThreadAvailable()) {
+      DoBothAtOnce([&] { std::sort(order.begin(), middle, before); },
+                   [&] { std::sort(middle, order.end(), before); });
+      std::inplace_merge(order.begin(), middle, order.end(), before);
+    } else {
+      std::sort(order.begin(), order.end(), before);
+    }
     list_.items.reserve(found_.size());
     for (const TOrder& o : order) list_.items.push_back(std::move(found_[o.variant]));
     list_.first_words = std::move(first_words_);
@@ -286,7 +296,7 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   // A word without references has no chain (its slot's start is NONE).
   if (r.word_start_and_freq.start == NONE || r.PlaceInBPI.details_at == NONE) return;
 
-  // Both files are read through maps: the chain jumps backwards through
+  // Both files are read through maps: the chain jumps forwards through
   // ".base_index_sk" and each link names a record somewhere in ".base_pairs".
   TBasePairsIndex& store = *holder.base_pairs_index;
   TPlaceInBPIIdexFileStream& sk = *store.indexSKfile;
@@ -294,12 +304,16 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   sk.Flush();
   const TMappedFile pairs(store.FileName(), store.Size());
   const int64_t sk_size = sk.Size();
+  const int32_t references = fBasedOnRec.WordnumAndFreq.freq;
+  // A word with many links has them close together in the file, in the
+  // order of the chain: the part of the file ahead of the walk is then read
+  // as a stream (a few times more bytes than the links, but no wait on each).
+  const bool dense = references > 0 && static_cast<int64_t>(references) * 1024 >= sk_size;
   const TMappedFile links(sk.FileName(), sk_size);
 
   // The chain: the first link comes with the slot; each link names the next
   // until NONE. A sound chain has no more links than the file holds, so a
   // longer walk means the links loop. Only the walk tests the stop level.
-  const int32_t references = fBasedOnRec.WordnumAndFreq.freq;
   const int64_t max_links = sk_size > kSlotsStart ? (sk_size - kSlotsStart) / 16 : 0;
   std::vector<int64_t> occurrences;
   occurrences.reserve(static_cast<size_t>(
@@ -309,6 +323,7 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   bool faulty_link = false;
   int64_t links_read = 0;
   TPlaceInBPI link = r.PlaceInBPI;
+  int64_t asked_to = 0;
   while (!StopRequested()) {
     MyYieldProcess();
     occurrences.push_back(link.details_at);
@@ -316,6 +331,12 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
     if (++links_read > max_links || link.next < kSlotsStart || link.next > sk_size - 16) {
       faulty_link = true;
       break;
+    }
+    if (dense && link.next + 4096 > asked_to) {
+      const int64_t to = std::min(sk_size, link.next + 16384);
+      for (int64_t at = std::max(asked_to, link.next) & ~int64_t{63}; at < to; at += 64)
+        PrefetchLine(links.Data() + at);
+      asked_to = to;
     }
     std::memcpy(&link, links.Data() + link.next, 16);
   }
