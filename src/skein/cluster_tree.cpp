@@ -520,21 +520,33 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
           }
         walk.push_back(best);
       } else if (m == 1 && d >= 3) {
+        // Each pair's list and its size looked up once.
+        constexpr size_t kMaxAtHand = 16;
+        size_t pair_at[kMaxAtHand][kMaxAtHand], size_at[kMaxAtHand][kMaxAtHand];
+        const bool at_hand = d <= kMaxAtHand;
+        if (at_hand)
+          for (size_t a = 0; a < d; ++a)
+            for (size_t b = a + 1; b < d; ++b) {
+              pair_at[a][b] = pair_list(distinct[a].first, distinct[b].first);
+              size_at[a][b] = list_size(pair_at[a][b]);
+            }
+        auto list_of = [&](size_t a, size_t b) {
+          return at_hand ? pair_at[a][b] : pair_list(distinct[a].first, distinct[b].first);
+        };
+        auto size_of = [&](size_t a, size_t b) {
+          return at_hand ? size_at[a][b] : list_size(list_of(a, b));
+        };
         size_t best_sum = SIZE_MAX;
         size_t best[3] = {0, 0, 0};
         for (size_t a = 0; a < d; ++a)
           for (size_t b = a + 1; b < d; ++b)
             for (size_t c = b + 1; c < d; ++c) {
-              const size_t ab = pair_list(distinct[a].first, distinct[b].first),
-                           ac = pair_list(distinct[a].first, distinct[c].first),
-                           bc = pair_list(distinct[b].first, distinct[c].first);
-              const size_t sum = list_size(ab) + list_size(ac) + list_size(bc);
-              if (sum < best_sum) {
-                best_sum = sum;
-                best[0] = ab;
-                best[1] = ac;
-                best[2] = bc;
-              }
+              const size_t sum = size_of(a, b) + size_of(a, c) + size_of(b, c);
+              if (sum >= best_sum) continue;
+              best_sum = sum;
+              best[0] = list_of(a, b);
+              best[1] = list_of(a, c);
+              best[2] = list_of(b, c);
             }
         walk.assign(best, best + 3);
       } else {
