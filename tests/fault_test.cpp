@@ -3,6 +3,7 @@
 // rebuild. (Killing the command and a file-size limit are in cli_fault_test.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -196,7 +197,10 @@ TEST_F(BuildFaults, SkeinStepStoppedAnywhereIsNotMarkedDoneAndRebuilds) {
     stopped_in_records = panic_mode != 0;
     if (built && !stopped_in_records) h->ConstructReferences();
   };
-  const int64_t n_triads = RunStoppingAt(0, triads);
+  // The records' yield calls, the fewest of a few runs: the caller yields
+  // while it waits for the second thread, so the count varies with timing.
+  int64_t n_triads = RunStoppingAt(0, triads);
+  for (int run = 0; run < 4; ++run) n_triads = std::min(n_triads, RunStoppingAt(0, triads));
   const int64_t n = RunStoppingAt(0, skeins);
   const FilesState full = State();
   ASSERT_GT(full.pairs.size(), pairs_only.size());
@@ -226,7 +230,8 @@ TEST_F(BuildFaults, SkeinStepStoppedAnywhereIsNotMarkedDoneAndRebuilds) {
       EXPECT_TRUE(State() == full);
     }
   }
-  EXPECT_GE(stops_in_records, 6);
+  // Stops up to the middle of the fewest yield calls land in the records.
+  EXPECT_GE(stops_in_records, 5);
   for (int64_t k : {n_triads + 1, (n_triads + n) / 2, n - 1}) {
     SCOPED_TRACE("stopped at yield call " + std::to_string(k) + " of " + std::to_string(n));
     RunStoppingAt(k, skeins);

@@ -8,6 +8,7 @@
 #include "runtime/messages.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
+#include "skein/record_links.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -362,9 +363,13 @@ TEST(SkeinStep, RecordsAndReferencesMatchABruteForceOnACorpus) {
     const std::string links = ReadFile(base + ".base_index_sk");
     T_WholeSkeinHolder::triad_unit_entries = 1;
     T_WholeSkeinHolder::reference_split_records = 2;
+    write_links_split = 2;
+    write_links_block = 3;
     const bool built = h->BuildTheTriads() && h->ConstructReferences();
     T_WholeSkeinHolder::triad_unit_entries = 4096;
     T_WholeSkeinHolder::reference_split_records = 65536;
+    write_links_split = size_t{1} << 20;
+    write_links_block = size_t{1} << 16;
     ASSERT_TRUE(built);
     EXPECT_TRUE(ReadFile(base + ".base_pairs") == pairs);
     EXPECT_TRUE(ReadFile(base + ".base_index_sk") == links);
@@ -434,8 +439,12 @@ TEST(SkeinStep, ReferencesFileMatchesThePlainAlgorithmByteForByte) {
   std::string got = ReadFile(base + ".base_index_sk");
   // The records read in two halves, on two threads: the same file.
   T_WholeSkeinHolder::reference_split_records = 2;
+  write_links_split = 2;
+  write_links_block = 3;
   const bool split = h->ConstructReferences();
   T_WholeSkeinHolder::reference_split_records = 65536;
+  write_links_split = size_t{1} << 20;
+  write_links_block = size_t{1} << 16;
   h->CloseStore();
   ASSERT_TRUE(split);
   EXPECT_TRUE(ReadFile(base + ".base_index_sk") == got);

@@ -89,7 +89,11 @@ struct TLinkPart {
 
 // Writes every link of `parts` (the first at offset links_start of the
 // file), from the last to the first, and sets each word entry's reference
-// count and first link.
+// count and first link. With write_links_split links or more, the front
+// half is made on a second thread (this one alone writes); blocks hold
+// write_links_block links. Tests make both small.
+inline size_t write_links_split = size_t{1} << 20;
+inline size_t write_links_block = size_t{1} << 16;
 void WriteLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t, const std::vector<TLinkPart>& parts,
                 int64_t links_start);
 
