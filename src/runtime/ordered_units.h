@@ -19,9 +19,11 @@
 //   runs the yield routine every few milliseconds.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -37,6 +39,12 @@ constexpr int32_t kUnitsAhead = 8;
 // True when a second thread is worth starting on this machine.
 inline bool SecondThreadAvailable() {
   return std::thread::hardware_concurrency() > 1;
+}
+
+// True when `n` items (at least `threshold`, and at least 2) are to be cut
+// in two halves for two threads.
+inline bool HalvesOnTwoThreads(size_t n, size_t threshold) {
+  return n >= std::max<size_t>(2, threshold) && SecondThreadAvailable();
 }
 
 // Runs `there` on a second thread (when it is given) while `here` runs on

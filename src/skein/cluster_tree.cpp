@@ -118,8 +118,8 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
     size_t cap = std::bit_ceil(std::max<size_t>(16, runs / parts));
     size_t used = 0;
     std::vector<TSlot> counts(cap, TSlot{{0, 0, 0}, -1});
-    auto slot_of = [&](const TPattern& key) {
-      size_t at = hash(key) & (cap - 1);
+    auto slot_of = [&](const TPattern& key, size_t h) {
+      size_t at = h & (cap - 1);
       while (counts[at].count >= 0 && !(counts[at].key == key)) at = (at + 1) & (cap - 1);
       return at;
     };
@@ -129,8 +129,9 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
       for (size_t s = 0; s + 3 <= L; ++s) {
         if (on_caller) MyYieldProcess();
         const TPattern key{x[s], x[s + 1], s + 3 < L ? x[s + 2] : kNoThirdWord};
-        if (parts > 1 && (hash(key) >> (8 * sizeof(size_t) - 1)) != part) continue;
-        const size_t at = slot_of(key);
+        const size_t h = hash(key);
+        if (parts > 1 && (h >> (8 * sizeof(size_t) - 1)) != part) continue;
+        const size_t at = slot_of(key, h);
         if (counts[at].count >= 0) {
           ++counts[at].count;
           continue;
@@ -141,7 +142,7 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
           old.swap(counts);
           cap *= 2;
           for (const TSlot& e : old)
-            if (e.count >= 0) counts[slot_of(e.key)] = e;
+            if (e.count >= 0) counts[slot_of(e.key, hash(e.key))] = e;
         }
       }
     }
@@ -150,8 +151,7 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
   };
   // Two threads take half the keys each.
   std::vector<TPatternCount> patterns, patterns_too;
-  const size_t parts =
-      n >= std::max<size_t>(2, tree_split_entries) && SecondThreadAvailable() ? 2 : 1;
+  const size_t parts = HalvesOnTwoThreads(n, tree_split_entries) ? 2 : 1;
   DoBothAtOnce([&] { count_part(0, parts, true, patterns); },
                parts > 1 ? std::function<void()>([&] { count_part(1, parts, false, patterns_too); })
                          : std::function<void()>());
@@ -314,8 +314,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   };
   // Made in two halves of the entries at once when there are many: the
   // lower half's postings of each list come first, as one pass puts them.
-  const size_t half =
-      n >= std::max<size_t>(2, tree_split_entries) && SecondThreadAvailable() ? n / 2 : n;
+  const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
   std::vector<uint32_t> count_low(n_lists, 0), count_high(half < n ? n_lists : 0, 0);
   auto count = [&](size_t from, size_t to, std::vector<uint32_t>& c) {
     std::vector<int32_t> ranks;
@@ -373,9 +372,9 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   // each entry looks up its own sub-multisets of `level` words among those
   // parents, on two threads, instead of the parents walking lists. (Word
   // ids of up to 21 bits make a key of three; more ids fall back to walks.)
-  std::vector<int32_t> claim(n);
   auto claim_by_subsets = [&](size_t level) {
     if (n_ids >= (size_t{1} << 21)) return false;
+    std::vector<int32_t> claim(n);  // each entry's parent, or -1
     auto key_of = [](const uint32_t* w, size_t L) {
       uint64_t key = 0;
       for (size_t j = 0; j < L; ++j) key = key << 21 | w[j];
@@ -451,8 +450,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         claim[x] = best;
       }
     };
-    const size_t half =
-        n >= std::max<size_t>(2, tree_split_entries) && SecondThreadAvailable() ? n / 2 : n;
+    const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
     DoBothAtOnce([&] { find(0, half); }, half < n ? std::function<void()>([&] { find(half, n); })
                                                   : std::function<void()>());
     for (size_t x = 0; x < n; ++x) {

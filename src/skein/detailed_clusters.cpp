@@ -199,7 +199,7 @@ class TStrAndClusterDetailsList::TCollector {
     };
     // A long list is sorted in two halves at once, then merged.
     const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
-    if (order.size() >= std::max<size_t>(2, collect_split_occurrences) && SecondThreadAvailable()) {
+    if (HalvesOnTwoThreads(order.size(), collect_split_occurrences)) {
       DoBothAtOnce([&] { std::sort(order.begin(), middle, before); },
                    [&] { std::sort(middle, order.end(), before); });
       std::inplace_merge(order.begin(), middle, order.end(), before);
@@ -347,8 +347,7 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const TIndexHandler* ih = holder.IndexHandler.get();
   const size_t n_types = ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0;
   const size_t n = occurrences.size();
-  const size_t half =
-      n >= std::max<size_t>(2, collect_split_occurrences) && SecondThreadAvailable() ? n / 2 : n;
+  const size_t half = HalvesOnTwoThreads(n, collect_split_occurrences) ? n / 2 : n;
   TCollector first(*this, pairs, n_types, n);
   std::unique_ptr<TCollector> second;
   if (half < n) second = std::make_unique<TCollector>(*this, pairs, n_types, n - half);

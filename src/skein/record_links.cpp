@@ -92,8 +92,7 @@ void WriteLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t, const std::vector<T
   };
   std::vector<int64_t> next(t.size(), NONE);
   std::vector<int32_t> freq(t.size(), 0);
-  const size_t middle =
-      total >= std::max<size_t>(2, write_links_split) && SecondThreadAvailable() ? total / 2 : 0;
+  const size_t middle = HalvesOnTwoThreads(total, write_links_split) ? total / 2 : 0;
   if (middle == 0) {
     WriteLinkRange(parts, base, links_start, 0, total, next, freq, true, write);
   } else {
