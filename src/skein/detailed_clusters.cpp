@@ -72,8 +72,13 @@ class TKeyTable {
   void Reserve(size_t n) { Rehash(std::bit_ceil(std::max<size_t>(16, 2 * n)), {}); }
   // The slot of `key`: the variant number, or -1 for a new key, which the
   // caller then sets and announces with Added.
+  static uint64_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
+  // Asks for the first slot of a key with hash h, to be found a little later.
+  void Prefetch(uint64_t h) const { PrefetchLine(&slots_[h & (slots_.size() - 1)]); }
   int32_t& Find(std::string_view key, const std::vector<std::string_view>& keys) {
-    const uint64_t h = std::hash<std::string_view>()(key);
+    return Find(key, Hash(key), keys);
+  }
+  int32_t& Find(std::string_view key, uint64_t h, const std::vector<std::string_view>& keys) {
     const uint32_t tag = static_cast<uint32_t>(h >> 32);
     size_t i = h & (slots_.size() - 1);
     while (slots_[i].variant >= 0 &&
@@ -133,16 +138,31 @@ class TStrAndClusterDetailsList::TCollector {
   // AddSkeinOccurrence for each of the n occurrences at P (offsets in
   // ".base_pairs"); `on_caller`: the user-interface thread, which alone
   // yields and shows progress.
+  //
+  // An occurrence's record is read, and its text and key made, a few
+  // occurrences before it is looked up by key, so that its slot in the key
+  // table (and, further ahead, its record) is on the way meanwhile. The
+  // look-ups are made in the order of the occurrences; a record that
+  // cannot be read raises when its turn comes, as in one pass.
   void Collect(const int64_t* P, size_t n, bool on_caller) {
     const int32_t references = list_.fBasedOnRec.WordnumAndFreq.freq;
-    for (size_t i = 0; i < n; ++i) {
-      if (on_caller) {
-        const int64_t c = static_cast<int64_t>(i) + 1;
-        if (c % 512 == 511 && references > 511)
-          Progress().ThisPercent(static_cast<int32_t>(c * 100 / static_cast<int64_t>(n)));
-        MyYieldProcess();
+    const char* pairs = reinterpret_cast<const char*>(pairs_.Data());
+    for (size_t i = 0; i < n + kAhead; ++i) {
+      if (i + kRecordsAhead < n && P[i + kRecordsAhead] >= 0 &&
+          P[i + kRecordsAhead] < pairs_.Length())
+        PrefetchLine(pairs + P[i + kRecordsAhead]);
+      // Occurrence i - kAhead leaves its place to occurrence i.
+      if (i >= kAhead) {
+        const size_t done = i - kAhead;
+        if (on_caller) {
+          const int64_t c = static_cast<int64_t>(done) + 1;
+          if (c % 512 == 511 && references > 511)
+            Progress().ThisPercent(static_cast<int32_t>(c * 100 / static_cast<int64_t>(n)));
+          MyYieldProcess();
+        }
+        AddSkeinOccurrence(pending_[done % kAhead]);
       }
-      AddSkeinOccurrence(P[i], on_caller);
+      if (i < n) ReadSkeinOccurrence(P[i], pending_[i % kAhead], on_caller);
     }
   }
 
@@ -212,24 +232,43 @@ class TStrAndClusterDetailsList::TCollector {
   }
 
  private:
-  void AddSkeinOccurrence(int64_t P, bool on_caller) {
+  // An occurrence read, waiting for its look-up.
+  struct TPending {
+    int64_t P = 0;
+    bool readable = false;
     TSkeinRecordView rec;
-    if (!SkeinRecordAt(pairs_, P, rec)) throw EMorvane("GetACluster");
-    GetACluster(rec, cluster_, on_caller);
-    key_.clear();
-    collator_.AppendSortKey(cluster_, key_);
-    int32_t& slot = by_key_.Find(key_, keys_);
+    std::string cluster, key;
+    uint64_t hash = 0;
+  };
+  static constexpr size_t kAhead = 8, kRecordsAhead = 16;
+
+  void ReadSkeinOccurrence(int64_t P, TPending& o, bool on_caller) {
+    o.P = P;
+    o.readable = SkeinRecordAt(pairs_, P, o.rec);
+    if (!o.readable) return;
+    GetACluster(o.rec, o.cluster, on_caller);
+    o.key.clear();
+    collator_.AppendSortKey(o.cluster, o.key);
+    o.hash = TKeyTable::Hash(o.key);
+    by_key_.Prefetch(o.hash);
+  }
+
+  void AddSkeinOccurrence(const TPending& o) {
+    if (!o.readable) throw EMorvane("GetACluster");
+    const TSkeinRecordView& rec = o.rec;
+    const int64_t P = o.P;
+    int32_t& slot = by_key_.Find(o.key, o.hash, keys_);
     int32_t variant = slot;
     if (variant < 0) {
       TStrAndClusterDetailsRec d;
-      d.cluster = cluster_;
+      d.cluster = o.cluster;
       d.data_list = std::make_shared<TClusterDetailsAtList>(list_.Skeinholder);
       d.words_at = static_cast<int64_t>(first_words_.size());
       d.words_count = 1 + rec.count;
       first_words_.push_back(rec.word);
       for (int32_t k = 0; k < rec.count; ++k) first_words_.push_back(rec.Word(k));
       variant = slot = static_cast<int32_t>(found_.size());
-      keys_.push_back(key_store_.Add(key_));
+      keys_.push_back(key_store_.Add(o.key));
       found_.push_back(std::make_unique<TStrAndClusterDetailsHolder>(std::move(d)));
       by_key_.Added(keys_);  // may move the slots
     }
@@ -286,7 +325,7 @@ class TStrAndClusterDetailsList::TCollector {
   std::unordered_map<uint32_t, int32_t> sparse_joint_;
   std::string word_texts_;                       // the texts met, end to end
   std::vector<uint32_t> text_at_, text_length_;  // by word number; at = ~0: not met
-  std::string cluster_, key_;
+  TPending pending_[kAhead];
 };
 
 void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWordRec& e) {
