@@ -153,6 +153,7 @@ TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
     ~TSplit() {
       TStrAndClusterDetailsList::collect_split_occurrences = 16384;
       TStrAndClusterDetailsList::tree_split_entries = 4096;
+      TStrAndClusterDetailsList::tree_by_walks = false;
     }
   } restore;
   std::map<int32_t, std::vector<std::pair<std::string, std::vector<int64_t>>>> one_thread;
@@ -186,7 +187,8 @@ TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
       }
       EXPECT_EQ(occurrences, main.SkeinBaseWordRec.WordnumAndFreq.freq);
       for (const auto& [w, c] : joint) EXPECT_EQ(flat.JointFrequencyOf(w), c) << w;
-      const std::vector<PlainEntry> expected = PlainTree(Entries(flat), *h);
+      const std::vector<PlainEntry> variant_entries = Entries(flat);
+      const std::vector<PlainEntry> expected = PlainTree(variant_entries, *h);
       const size_t n_variants = static_cast<size_t>(flat.Count());
       // The same variants, occurrences in the same order, however collected.
       std::vector<std::pair<std::string, std::vector<int64_t>>> variants;
@@ -200,33 +202,40 @@ TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
       else
         EXPECT_TRUE(variants == one_thread[m]);
 
-      // (The flat list is freed here.)
-      ASSERT_TRUE(h->BuildDetailedClusterlist(items, true));
-      const std::vector<PlainEntry> got = Entries(*h->DetailedClusterList);
-      ASSERT_EQ(got.size(), expected.size());
-      if (got.size() > n_variants) ++trees_with_patterns;
-      // The rows made in two parts, cut where the row maker says, are the
-      // rows made in one.
-      {
-        const auto& tree = *h->DetailedClusterList;
-        std::vector<std::string> whole, parts;
-        auto text = [](const TDetailsRow& r) {
-          return std::to_string(r.level) + " " + r.skein + " " + r.freq + " " +
-                 std::to_string(r.index);
-        };
-        ForEachDetailsRow(tree, true, 0, [&](const TDetailsRow& r) { whole.push_back(text(r)); });
-        const TDetailsRows rows(tree, true, 0);
-        const int32_t middle = rows.Middle();
-        EXPECT_GT(middle, 0);
-        rows.ForEach(0, middle, [&](const TDetailsRow& r) { parts.push_back(text(r)); });
-        rows.ForEach(middle, tree.Count(), [&](const TDetailsRow& r) { parts.push_back(text(r)); });
-        EXPECT_EQ(parts, whole);
-      }
-      for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE("entry " + std::to_string(i) + " " + expected[i].cluster);
-        EXPECT_EQ(got[i].cluster, expected[i].cluster);
-        EXPECT_EQ(got[i].keep_from_root, expected[i].keep_from_root);
-        EXPECT_EQ(got[i].filhos, expected[i].filhos);
+      for (bool walks : {false, true}) {
+        // The variants here have at most six words: their tree is found by
+        // look-ups, unless walks are asked for.
+        SCOPED_TRACE(walks ? "by walks" : "by look-ups");
+        TStrAndClusterDetailsList::tree_by_walks = walks;
+        // (The flat list is freed here.)
+        ASSERT_TRUE(h->BuildDetailedClusterlist(items, true));
+        const std::vector<PlainEntry> got = Entries(*h->DetailedClusterList);
+        ASSERT_EQ(got.size(), expected.size());
+        if (got.size() > n_variants) ++trees_with_patterns;
+        // The rows made in two parts, cut where the row maker says, are the
+        // rows made in one.
+        {
+          const auto& tree = *h->DetailedClusterList;
+          std::vector<std::string> whole, parts;
+          auto text = [](const TDetailsRow& r) {
+            return std::to_string(r.level) + " " + r.skein + " " + r.freq + " " +
+                   std::to_string(r.index);
+          };
+          ForEachDetailsRow(tree, true, 0, [&](const TDetailsRow& r) { whole.push_back(text(r)); });
+          const TDetailsRows rows(tree, true, 0);
+          const int32_t middle = rows.Middle();
+          EXPECT_GT(middle, 0);
+          rows.ForEach(0, middle, [&](const TDetailsRow& r) { parts.push_back(text(r)); });
+          rows.ForEach(middle, tree.Count(),
+                       [&](const TDetailsRow& r) { parts.push_back(text(r)); });
+          EXPECT_EQ(parts, whole);
+        }
+        for (size_t i = 0; i < got.size(); ++i) {
+          SCOPED_TRACE("entry " + std::to_string(i) + " " + expected[i].cluster);
+          EXPECT_EQ(got[i].cluster, expected[i].cluster);
+          EXPECT_EQ(got[i].keep_from_root, expected[i].keep_from_root);
+          EXPECT_EQ(got[i].filhos, expected[i].filhos);
+        }
       }
     }
   EXPECT_GT(trees_with_patterns, 0u);

@@ -321,6 +321,25 @@ TEST(ClusterTree, PatternParentsNeedSixVariantsAndNoEqualVariant) {
   }
 }
 
+// A parent of eight words takes an entry that lacks two of them, not one
+// that lacks three; with variants this long the tree is found by walking
+// lists, not by look-ups.
+TEST(ClusterTree, LongVariantLackingTwoWordsOfALongParentIsItsChild) {
+  SkeinFiles f("a b c d e f g h q r s t w x y z",
+               Records({{"a", "b", "c", "d", "e", "f", "g", "h"},
+                        {"a", "b", "c", "d", "e", "f", "x", "y", "z", "w"},
+                        {"a", "b", "c", "d", "e", "q", "r", "s", "t"}}));
+  std::vector<int32_t> items{f.Main("a")};
+  ASSERT_TRUE(f.holder().BuildDetailedClusterlist(items, true));
+  const auto& list = *f.holder().DetailedClusterList;
+  ASSERT_EQ(list.Count(), 3);
+  const auto& p = list.Item(0).data;
+  EXPECT_EQ(p.cluster, "a b c d e f g h");
+  EXPECT_EQ(Texts(p.filhos), (std::vector<std::string>{"a b c d e f x y z w"}));
+  EXPECT_TRUE(list.Item(1).data.keep_from_root);
+  EXPECT_FALSE(list.Item(2).data.keep_from_root);
+}
+
 TEST(ClusterTree, ClosestOverlapIsAttachedFirst) {
   SkeinFiles f(
       "a b c d e f g",

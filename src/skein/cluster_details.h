@@ -162,6 +162,9 @@ class TStrAndClusterDetailsList {
   // A tree of this many entries or more has parts of its building shared
   // by two threads; tests make it small.
   static inline size_t tree_split_entries = 4096;
+  // The tree's parents found by walking lists of entries even where they
+  // can be looked up; tests set it to check one way against the other.
+  static inline bool tree_by_walks = false;
   // base_items[0] names the main word; base_items[1..] are main-word
   // indexes, replaced here by the word numbers they name. Keeps the
   // variants whose first occurrence holds every one of those words, a word

@@ -24,6 +24,8 @@ constexpr uint32_t kNoThirdWord = 0xFFFFFFFFu;
 // A pattern met in at least this many variants after its first becomes a
 // parent (its count starts at 0 with the first variant).
 constexpr int32_t kPatternMinCount = 5;
+// Entries of up to this many words have their parents found by look-ups.
+constexpr size_t kMaxLookedUpLength = 8;
 
 struct TPattern {
   uint32_t a, b, c;
@@ -263,6 +265,12 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     }
   }
 
+  // Entries of up to 8 words have their parents found by look-ups at every
+  // level (see below); the lists are then not needed.
+  const size_t max_length = n > 0 ? *std::max_element(length.begin(), length.end()) : 0;
+  const bool by_lookups =
+      !tree_by_walks && n_ids < (size_t{1} << 21) && max_length <= kMaxLookedUpLength;
+
   // Words that get pair lists: those heading long lists, short of the ones
   // in nearly every entry (a pair with such a word is hardly shorter than
   // the other word's list).
@@ -320,9 +328,10 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     std::vector<int32_t> ranks;
     for (size_t i = from; i < to; ++i) for_each_list_of(i, ranks, [&](size_t l) { ++c[l]; });
   };
-  DoBothAtOnce([&] { count(0, half, count_low); },
-               half < n ? std::function<void()>([&] { count(half, n, count_high); })
-                        : std::function<void()>());
+  if (!by_lookups)
+    DoBothAtOnce([&] { count(0, half, count_low); },
+                 half < n ? std::function<void()>([&] { count(half, n, count_high); })
+                          : std::function<void()>());
   std::vector<size_t> list_start(n_lists + 1, 0);
   for (size_t l = 0; l < n_lists; ++l)
     list_start[l + 1] = list_start[l] + count_low[l] + (half < n ? count_high[l] : 0);
@@ -339,11 +348,17 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         postings[at[l]++] = {signature[i], static_cast<uint32_t>(i), length[i]};
       });
   };
-  DoBothAtOnce(
-      [&] { fill(0, half, false); },
-      half < n ? std::function<void()>([&] { fill(half, n, true); }) : std::function<void()>());
+  if (!by_lookups)
+    DoBothAtOnce(
+        [&] { fill(0, half, false); },
+        half < n ? std::function<void()>([&] { fill(half, n, true); }) : std::function<void()>());
   auto list_size = [&](size_t l) { return list_start[l + 1] - list_start[l]; };
 
+  // An entry taken by a parent, with their coefficient.
+  struct TClaim {
+    uint32_t parent, entry;
+    double v;
+  };
   // children[p]: the indexes of p's filhos, to refuse a second copy.
   std::vector<std::vector<uint32_t>> children(n);
   // Per entry: whether it is assigned in this level, one bit each (most of
@@ -372,9 +387,13 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   // each entry looks up its own sub-multisets of `level` words among those
   // parents, on two threads, instead of the parents walking lists. (Word
   // ids of up to 21 bits make a key of three; more ids fall back to walks.)
+  // claimed[level - 2][x]: x's parent at level 2 or 3, or -1 (when found by
+  // look-ups).
+  std::vector<int32_t> claimed[2];
   auto claim_by_subsets = [&](size_t level) {
     if (n_ids >= (size_t{1} << 21)) return false;
-    std::vector<int32_t> claim(n);  // each entry's parent, or -1
+    std::vector<int32_t>& claim = claimed[level - 2];
+    claim.assign(n, -1);  // each entry's parent, or -1
     auto key_of = [](const uint32_t* w, size_t L) {
       uint64_t key = 0;
       for (size_t j = 0; j < L; ++j) key = key << 21 | w[j];
@@ -461,6 +480,166 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     return true;
   };
 
+  // At level 4 every entry is a parent. A parent p of L words takes an
+  // entry x that is longer and shares k = ceil(3/4 L) of its words: for
+  // L <= 3 x holds p; for 4 <= L <= 7, p less one of its words (L - k = 1).
+  // Every entry is unclaimed as the level starts, and each parent takes all
+  // it qualifies for with no other condition (a parent of 2 or 3 words
+  // only skips an entry it took at level 2 or 3), so each entry goes to
+  // the last parent it qualifies for, as at levels 2 and 3. With entries of
+  // at most kMaxLookedUpLength words that parent is found through
+  // sub-multisets: the parents of 2 and 3 words an entry holds are those
+  // levels 2 and 3 found; a parent of L words (4 <= L < |x|) matches one of
+  // x's sub-multisets of L - 1 words, and a one-word parent one of its
+  // words. The parent's children are then in coefficient order, equal ones
+  // in list order, as the walk makes them.
+  auto claim_level4_by_subsets = [&] {
+    // Up to six sorted word ids of 21 bits, three to a word, and the length
+    // of the parents they are looked up among.
+    struct TKey {
+      uint64_t a = 0, b = 0;
+      uint32_t parent_length = 0;
+      bool operator==(const TKey&) const = default;
+    };
+    auto key_of = [](const uint32_t* w, size_t s, size_t parent_length) {
+      TKey key;
+      key.parent_length = static_cast<uint32_t>(parent_length);
+      for (size_t j = 0; j < s; ++j) {
+        uint64_t& part = j < 3 ? key.a : key.b;
+        part = part << 21 | w[j];
+      }
+      return key;
+    };
+    auto hash_of = [](const TKey& k) {
+      return static_cast<size_t>(((k.a * 0x9E3779B97F4A7C15ull) ^ (k.b * 0xC2B2AE3D27D4EB4Full) ^
+                                  (uint64_t{k.parent_length} * 0x165667B19E3779F9ull)) >>
+                                 20);
+    };
+    auto looked_up = [&](size_t L) { return L == 1 || (L >= 4 && L < max_length); };
+    // The last parent of each length: an entry whose parent so far comes
+    // after it has nothing to look for among that length (the patterns,
+    // which have 2 or 3 words, come last, and most entries hold one).
+    std::vector<int32_t> last_of_length(max_length + 1, -1);
+    for (size_t i = 0; i < n; ++i) last_of_length[length[i]] = static_cast<int32_t>(i);
+
+    // Each entry's parent so far, and the sub-multisets it still asks about
+    // (made on two threads, then put end to end).
+    std::vector<int32_t> parent_of(n);
+    struct TQuestion {
+      TKey key;
+      uint32_t entry;
+    };
+    auto ask = [&](size_t from, size_t to, bool on_caller, std::vector<TQuestion>& asked) {
+      uint32_t pick[kMaxLookedUpLength];
+      for (size_t x = from; x < to; ++x) {
+        if (on_caller) MyYieldProcess();
+        const int32_t so_far = std::max(claimed[0][x], claimed[1][x]);
+        parent_of[x] = so_far;
+        const size_t Lx = length[x];
+        const uint32_t* w = sorted.Begin(x);
+        for (size_t L = 1; L < Lx; ++L) {
+          if (!looked_up(L) || last_of_length[L] <= so_far) continue;
+          const size_t s = L == 1 ? 1 : L - 1;
+          // Each distinct sub-multiset of s of x's words, once.
+          auto choose = [&](auto&& self, size_t start, size_t depth) -> void {
+            if (depth == s) {
+              asked.push_back({key_of(pick, s, L), static_cast<uint32_t>(x)});
+              return;
+            }
+            for (size_t j = start; j + (s - depth) <= Lx; ++j) {
+              if (j > start && w[j] == w[j - 1]) continue;
+              pick[depth] = w[j];
+              self(self, j + 1, depth + 1);
+            }
+          };
+          choose(choose, 0, 0);
+        }
+      }
+    };
+    const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
+    std::vector<TQuestion> questions, questions_too;
+    DoBothAtOnce([&] { ask(0, half, true, questions); },
+                 half < n ? std::function<void()>([&] { ask(half, n, false, questions_too); })
+                          : std::function<void()>());
+    questions.insert(questions.end(), questions_too.begin(), questions_too.end());
+    // The questions by key: a table of the distinct keys, each with its
+    // chain of questions.
+    const size_t cap = std::bit_ceil(std::max<size_t>(16, 2 * questions.size()));
+    std::vector<int32_t> first(cap, -1), next(questions.size(), -1);
+    for (size_t q = 0; q < questions.size(); ++q) {
+      size_t at = hash_of(questions[q].key) & (cap - 1);
+      while (first[at] >= 0 && !(questions[static_cast<size_t>(first[at])].key == questions[q].key))
+        at = (at + 1) & (cap - 1);
+      next[q] = first[at];
+      first[at] = static_cast<int32_t>(q);
+    }
+    // The parents answer: each sub-multiset a parent has is looked up, and
+    // the last parent found for a question is kept (each thread its own).
+    auto answer = [&](size_t from, size_t to, bool on_caller, std::vector<int32_t>& found) {
+      found.assign(questions.size(), -1);
+      if (questions.empty()) return;
+      uint32_t less_one[kMaxLookedUpLength];
+      auto look_up = [&](const TKey& key, size_t parent) {
+        size_t at = hash_of(key) & (cap - 1);
+        while (first[at] >= 0) {
+          const auto head = static_cast<size_t>(first[at]);
+          if (questions[head].key == key) {
+            for (int32_t q = first[at]; q >= 0; q = next[static_cast<size_t>(q)])
+              found[static_cast<size_t>(q)] = static_cast<int32_t>(parent);
+            return;
+          }
+          at = (at + 1) & (cap - 1);
+        }
+      };
+      for (size_t i = from; i < to; ++i) {
+        if (on_caller) MyYieldProcess();
+        const size_t L = length[i];
+        if (!looked_up(L)) continue;
+        const uint32_t* w = sorted.Begin(i);
+        if (L == 1) {
+          look_up(key_of(w, 1, 1), i);
+          continue;
+        }
+        // p less each of its distinct words.
+        for (size_t j = 0; j < L; ++j) {
+          if (j > 0 && w[j] == w[j - 1]) continue;
+          std::copy(w, w + j, less_one);
+          std::copy(w + j + 1, w + L, less_one + j);
+          look_up(key_of(less_one, L - 1, L), i);
+        }
+      }
+    };
+    std::vector<int32_t> found, found_too;
+    const size_t split = questions.empty() ? n : half;
+    DoBothAtOnce([&] { answer(0, split, true, found); },
+                 split < n ? std::function<void()>([&] { answer(split, n, false, found_too); })
+                           : std::function<void()>());
+    for (size_t q = 0; q < questions.size(); ++q) {
+      int32_t& p = parent_of[questions[q].entry];
+      p = std::max({p, found[q], found_too.empty() ? -1 : found_too[q]});
+    }
+
+    // Entries taken by a parent that did not have them yet, in the order
+    // the parent's walk adds them.
+    std::vector<TClaim> added;
+    for (size_t x = 0; x < n; ++x) {
+      const int32_t p = parent_of[x];
+      if (p < 0) continue;
+      keep_from_root[x] = 1;
+      if (p == claimed[0][x] || p == claimed[1][x]) continue;
+      const size_t L = length[static_cast<size_t>(p)];
+      const size_t shared =
+          SharedWords(sorted.Begin(static_cast<size_t>(p)), L, sorted.Begin(x), length[x]);
+      added.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(x),
+                       static_cast<double>(shared) / static_cast<double>(L)});
+    }
+    std::sort(added.begin(), added.end(), [](const TClaim& a, const TClaim& b) {
+      if (a.parent != b.parent) return a.parent < b.parent;
+      return a.v != b.v ? a.v > b.v : a.entry < b.entry;
+    });
+    for (const TClaim& c : added) children[c.parent].push_back(c.entry);
+  };
+
   struct TPlan {
     bool skip = true;
     size_t len = 0, k = 0, need = 0;
@@ -471,6 +650,10 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   std::array<TPlan, kPlans> plans;
   for (size_t level = 2; level <= 4; ++level) {
     if (level < 4 && claim_by_subsets(level)) continue;
+    if (level == 4 && by_lookups) {
+      claim_level4_by_subsets();
+      continue;
+    }
     std::fill(assigned_bits.begin(), assigned_bits.end(), 0);
     std::copy(list_start.begin() + 1, list_start.end(), live_end.begin());
     Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
