@@ -75,9 +75,6 @@ class TKeyTable {
   static uint64_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
   // Asks for the first slot of a key with hash h, to be found a little later.
   void Prefetch(uint64_t h) const { PrefetchLine(&slots_[h & (slots_.size() - 1)]); }
-  int32_t& Find(std::string_view key, const std::vector<std::string_view>& keys) {
-    return Find(key, Hash(key), keys);
-  }
   int32_t& Find(std::string_view key, uint64_t h, const std::vector<std::string_view>& keys) {
     const uint32_t tag = static_cast<uint32_t>(h >> 32);
     size_t i = h & (slots_.size() - 1);
@@ -118,8 +115,8 @@ class TKeyTable {
 // The first occurrence met keeps its text and word list.
 class TStrAndClusterDetailsList::TCollector {
  public:
-  // `expected`: at most this many variants end up here (after merging the
-  // later collectors, for the first one), so that nothing grows on the way.
+  // `expected`: at most this many variants are met here (one per
+  // occurrence), so that nothing grows on the way.
   TCollector(TStrAndClusterDetailsList& list, const TMappedFile& pairs, size_t n_types,
              size_t expected)
       : list_(list), pairs_(pairs), collator_(list.fLCID) {
@@ -166,72 +163,82 @@ class TStrAndClusterDetailsList::TCollector {
     }
   }
 
-  // Takes `later`'s variants (collected from occurrences after these):
-  // a variant met here too gets its occurrences after these ones.
-  void Merge(TCollector& later) {
-    for (size_t v = 0; v < later.found_.size(); ++v) {
-      auto& d = later.found_[v]->data;
-      int32_t& slot = by_key_.Find(later.keys_[v], keys_);
-      if (slot >= 0) {
-        auto& mine = found_[static_cast<size_t>(slot)]->data.data_list->items;
-        const auto& theirs = d.data_list->items;
-        mine.insert(mine.end(), theirs.begin(), theirs.end());
-        continue;
-      }
-      slot = static_cast<int32_t>(found_.size());
-      keys_.push_back(later.keys_[v]);  // later's key store lives on
-      d.words_at += static_cast<int64_t>(first_words_.size());
-      found_.push_back(std::move(later.found_[v]));
-      by_key_.Added(keys_);
-    }
-    first_words_.insert(first_words_.end(), later.first_words_.begin(), later.first_words_.end());
-    for (size_t w = 0; w < joint_.size(); ++w) joint_[w] += later.joint_[w];
-    for (const auto& [w, c] : later.sparse_joint_) sparse_joint_[w] += c;
-  }
-
-  // Hands the variants to the list in the order of their keys, with the
-  // joint frequencies.
-  void Finish() {
-    for (size_t w = 0; w < joint_.size(); ++w)
-      if (joint_[w] != 0) list_.joint_frequency_tree[static_cast<uint32_t>(w)] = joint_[w];
-    for (const auto& [w, c] : sparse_joint_) list_.joint_frequency_tree[w] += c;
-    // Every variant here has an occurrence. The list is then to be sorted
-    // by text and, for equal texts, by occurrences descending; no two
-    // variants have texts the locale calls equal, so the order of their
-    // keys already is that order.
-    // The keys' first eight bytes, as a number that orders as they do,
-    // decide most comparisons without reading the keys.
-    struct TOrder {
-      uint64_t prefix;
-      uint32_t variant;
-    };
-    std::vector<TOrder> order(found_.size());
-    for (size_t i = 0; i < order.size(); ++i) {
+  // Puts this collector's variants in the order of their keys (on the
+  // thread that collected them). The keys' first eight bytes, as a number
+  // that orders as they do, decide most comparisons without reading the
+  // keys.
+  void SortByKey() {
+    order_.resize(found_.size());
+    for (size_t i = 0; i < order_.size(); ++i) {
       unsigned char first[8] = {0, 0, 0, 0, 0, 0, 0, 0};
       std::memcpy(first, keys_[i].data(), std::min<size_t>(8, keys_[i].size()));
       uint64_t prefix = 0;
       for (unsigned char c : first) prefix = prefix << 8 | c;
-      order[i] = {prefix, static_cast<uint32_t>(i)};
+      order_[i] = {prefix, static_cast<uint32_t>(i)};
     }
-    auto before = [&](const TOrder& a, const TOrder& b) {
-      if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      return keys_[a.variant] < keys_[b.variant];
-    };
-    // A long list is sorted in two halves at once, then merged.
-    const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
-    if (HalvesOnTwoThreads(order.size(), collect_split_occurrences)) {
-      DoBothAtOnce([&] { std::sort(order.begin(), middle, before); },
-                   [&] { std::sort(middle, order.end(), before); });
-      std::inplace_merge(order.begin(), middle, order.end(), before);
-    } else {
-      std::sort(order.begin(), order.end(), before);
+    std::sort(order_.begin(), order_.end(),
+              [&](const TOrder& a, const TOrder& b) { return Before(a, *this, b, *this); });
+  }
+
+  // Hands the variants to the list in the order of their keys, with the
+  // joint frequencies; `later` (or null) holds the variants of the
+  // occurrences after these, sorted too: a variant met in both gets its
+  // later occurrences after these ones.
+  void Finish(TCollector* later) {
+    if (later) {
+      for (size_t w = 0; w < joint_.size(); ++w) joint_[w] += later->joint_[w];
+      for (const auto& [w, c] : later->sparse_joint_) sparse_joint_[w] += c;
     }
-    list_.items.reserve(found_.size());
-    for (const TOrder& o : order) list_.items.push_back(std::move(found_[o.variant]));
+    for (size_t w = 0; w < joint_.size(); ++w)
+      if (joint_[w] != 0) list_.joint_frequency_tree[static_cast<uint32_t>(w)] = joint_[w];
+    for (const auto& [w, c] : sparse_joint_) list_.joint_frequency_tree[w] += c;
+    // Every variant has an occurrence. The list is then to be sorted by
+    // text and, for equal texts, by occurrences descending; no two variants
+    // have texts the locale calls equal, so the order of their keys already
+    // is that order. The two sorted runs are merged.
+    const std::vector<TOrder> none;
+    const std::vector<TOrder>& theirs = later ? later->order_ : none;
+    const auto shift = static_cast<int64_t>(first_words_.size());
+    list_.items.reserve(order_.size() + theirs.size());
+    size_t i = 0, j = 0;
+    while (i < order_.size() || j < theirs.size()) {
+      if (j == theirs.size() ||
+          (i < order_.size() && Before(order_[i], *this, theirs[j], *later))) {
+        list_.items.push_back(std::move(found_[order_[i++].variant]));
+        continue;
+      }
+      auto& d = later->found_[theirs[j].variant];
+      if (i < order_.size() && !Before(theirs[j], *later, order_[i], *this)) {
+        // The same variant: its later occurrences go after these.
+        auto& mine = found_[order_[i++].variant];
+        const auto& more = d->data.data_list->items;
+        mine->data.data_list->items.insert(mine->data.data_list->items.end(), more.begin(),
+                                           more.end());
+        list_.items.push_back(std::move(mine));
+      } else {
+        d->data.words_at += shift;
+        list_.items.push_back(std::move(d));
+      }
+      ++j;
+    }
     list_.first_words = std::move(first_words_);
+    if (later)
+      list_.first_words.insert(list_.first_words.end(), later->first_words_.begin(),
+                               later->first_words_.end());
   }
 
  private:
+  // A variant's place in the order of keys.
+  struct TOrder {
+    uint64_t prefix;  // the key's first eight bytes
+    uint32_t variant;
+  };
+  static bool Before(const TOrder& a, const TCollector& in_a, const TOrder& b,
+                     const TCollector& in_b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return in_a.keys_[a.variant] < in_b.keys_[b.variant];
+  }
+
   // An occurrence read, waiting for its look-up.
   struct TPending {
     int64_t P = 0;
@@ -326,6 +333,7 @@ class TStrAndClusterDetailsList::TCollector {
   std::string word_texts_;                       // the texts met, end to end
   std::vector<uint32_t> text_at_, text_length_;  // by word number; at = ~0: not met
   TPending pending_[kAhead];
+  std::vector<TOrder> order_;  // made by SortByKey
 };
 
 void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWordRec& e) {
@@ -387,16 +395,23 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const size_t n_types = ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0;
   const size_t n = occurrences.size();
   const size_t half = HalvesOnTwoThreads(n, collect_split_occurrences) ? n / 2 : n;
-  TCollector first(*this, pairs, n_types, n);
+  TCollector first(*this, pairs, n_types, half);
   std::unique_ptr<TCollector> second;
   if (half < n) second = std::make_unique<TCollector>(*this, pairs, n_types, n - half);
-  DoBothAtOnce([&] { first.Collect(occurrences.data(), half, true); },
-               second ? std::function<void()>(
-                            [&] { second->Collect(occurrences.data() + half, n - half, false); })
-                      : std::function<void()>());
+  // Each half is sorted by key on its own thread; the sorted halves are
+  // then merged.
+  DoBothAtOnce(
+      [&] {
+        first.Collect(occurrences.data(), half, true);
+        first.SortByKey();
+      },
+      second ? std::function<void()>([&] {
+        second->Collect(occurrences.data() + half, n - half, false);
+        second->SortByKey();
+      })
+             : std::function<void()>());
   if (faulty_link) throw EMorvane("GetIndexASKFileWordAndPlaceInBPI");
-  if (second) first.Merge(*second);
-  first.Finish();
+  first.Finish(second.get());
 }
 
 void TStrAndClusterDetailsList::KeepClustersContainingAll(std::vector<int32_t>& base_items,
