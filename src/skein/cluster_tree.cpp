@@ -67,6 +67,8 @@ struct TStrAndClusterDetailsList::TWordTable {
     flat.insert(flat.end(), w, w + n);
     start.push_back(flat.size());
   }
+  // The entries' keep_from_root flags as the tree building found them.
+  std::vector<uint8_t> keep_from_root;
 };
 
 void TStrAndClusterDetailsList::EntryWords(TStrAndClusterDetailsRec& rec,
@@ -90,10 +92,52 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
   // Room for the patterns added below too.
   table->flat.reserve(first_words.size() + first_words.size() / 8 + 64);
   table->start.reserve(n + n / 8 + 2);
-  std::vector<uint32_t> w;
-  for (size_t i = 0; i < n; ++i) {
-    EntryWords(items[i]->data, w);
-    table->Add(w.data(), w.size());
+  table->keep_from_root.resize(n);
+  // The words at hand are copied in two halves at once when there are
+  // many; an entry whose words are not at hand has all copied here, one by
+  // one (its words are read from the files).
+  struct TCopy {
+    std::vector<uint32_t> flat;
+    std::vector<size_t> sizes;
+    bool complete = true;
+  };
+  auto copy_part = [&](size_t from, size_t to, TCopy& c) {
+    for (size_t i = from; i < to; ++i) {
+      if (i + 8 < to) PrefetchLine(items[i + 8].get());
+      const TStrAndClusterDetailsRec& rec = items[i]->data;
+      table->keep_from_root[i] = rec.keep_from_root;
+      if (rec.words_at < 0 ||
+          rec.words_at + rec.words_count > static_cast<int64_t>(first_words.size())) {
+        c.complete = false;
+        return;
+      }
+      const uint32_t* w = first_words.data() + rec.words_at;
+      c.flat.insert(c.flat.end(), w, w + rec.words_count);
+      c.sizes.push_back(static_cast<size_t>(rec.words_count));
+    }
+  };
+  {
+    const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
+    TCopy low, high;
+    low.flat.reserve(first_words.size());
+    DoBothAtOnce([&] { copy_part(0, half, low); },
+                 half < n ? std::function<void()>([&] { copy_part(half, n, high); })
+                          : std::function<void()>());
+    if (low.complete && high.complete) {
+      table->flat = std::move(low.flat);
+      table->flat.insert(table->flat.end(), high.flat.begin(), high.flat.end());
+      for (const std::vector<size_t>* sizes : {&low.sizes, &high.sizes})
+        for (size_t size : *sizes) table->start.push_back(table->start.back() + size);
+    } else {
+      table->flat.clear();
+      table->start.assign(1, 0);
+      std::vector<uint32_t> w;
+      for (size_t i = 0; i < n; ++i) {
+        table->keep_from_root[i] = items[i]->data.keep_from_root;
+        EntryWords(items[i]->data, w);
+        table->Add(w.data(), w.size());
+      }
+    }
   }
 
   // Each variant of L words gives its three-word runs starting at 0 to
@@ -201,6 +245,7 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
     rec.data_list = std::make_shared<TClusterDetailsAtList>(Skeinholder);
     items.push_back(std::make_unique<TStrAndClusterDetailsHolder>(std::move(rec)));
     table->Add(words, len);
+    table->keep_from_root.push_back(0);
   }
   AttachChildren(*table);
 }
@@ -244,32 +289,43 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     if (added) ++n_ids_so_far;
     return it->second;
   };
-  // The table becomes each entry's ids, sorted, in place.
+  // The table becomes each entry's ids, sorted, in place (the sorting in
+  // two halves at once when there are many).
   TWordTable& sorted = table;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t* w = table.flat.data() + table.start[i];
-    for (size_t j = 0; j < table.Size(i); ++j) w[j] = id_of(w[j]);
-    std::sort(w, w + table.Size(i));
-  }
+  for (uint32_t& w : table.flat) w = id_of(w);
   const size_t n_ids = n_ids_so_far;
-  auto bit = [](uint32_t id) { return uint64_t{1} << ((id * 0x9E3779B1u) >> 26); };
-  std::vector<uint64_t> signature(n, 0);
   std::vector<uint32_t> length(n);
+  auto sort_part = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      uint32_t* w = table.flat.data() + table.start[i];
+      length[i] = static_cast<uint32_t>(table.Size(i));
+      std::sort(w, w + length[i]);
+    }
+  };
+  {
+    const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
+    DoBothAtOnce(
+        [&] { sort_part(0, half); },
+        half < n ? std::function<void()>([&] { sort_part(half, n); }) : std::function<void()>());
+  }
+
+  // Entries of up to 8 words have their parents found by look-ups at every
+  // level (see below); the lists of entries the walks use are then not
+  // made.
+  const size_t max_length = *std::max_element(length.begin(), length.end());
+  const bool by_lookups =
+      !tree_by_walks && n_ids < (size_t{1} << 21) && max_length <= kMaxLookedUpLength;
+
+  auto bit = [](uint32_t id) { return uint64_t{1} << ((id * 0x9E3779B1u) >> 26); };
+  std::vector<uint64_t> signature(by_lookups ? 0 : n, 0);
   std::vector<uint32_t> word_list_size(n_ids, 0);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < (by_lookups ? 0 : n); ++i) {
     const uint32_t* s = sorted.Begin(i);
-    length[i] = static_cast<uint32_t>(sorted.Size(i));
     for (size_t j = 0; j < sorted.Size(i); ++j) {
       signature[i] |= bit(s[j]);
       if (j == 0 || s[j] != s[j - 1]) ++word_list_size[s[j]];
     }
   }
-
-  // Entries of up to 8 words have their parents found by look-ups at every
-  // level (see below); the lists are then not needed.
-  const size_t max_length = n > 0 ? *std::max_element(length.begin(), length.end()) : 0;
-  const bool by_lookups =
-      !tree_by_walks && n_ids < (size_t{1} << 21) && max_length <= kMaxLookedUpLength;
 
   // Words that get pair lists: those heading long lists, short of the ones
   // in nearly every entry (a pair with such a word is hardly shorter than
@@ -359,16 +415,17 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     uint32_t parent, entry;
     double v;
   };
-  // children[p]: the indexes of p's filhos, to refuse a second copy.
-  std::vector<std::vector<uint32_t>> children(n);
+  // The walks keep the children of each parent as they go, to refuse a
+  // second copy: children[p], the indexes of p's filhos (made for the first
+  // walk, with the claims of the look-ups before it).
+  std::vector<std::vector<uint32_t>> children;
   // Per entry: whether it is assigned in this level, one bit each (most of
   // the time goes into this test, and the bits stay in the cache).
   std::vector<uint64_t> assigned_bits((n + 63) / 64, 0);
   auto assigned = [&](uint32_t x) { return (assigned_bits[x >> 6] >> (x & 63)) & 1; };
   auto assign = [&](uint32_t x) { assigned_bits[x >> 6] |= uint64_t{1} << (x & 63); };
   // The entries' keep_from_root flags, set on the entries at the end.
-  std::vector<uint8_t> keep_from_root(n);
-  for (size_t i = 0; i < n; ++i) keep_from_root[i] = items[i]->data.keep_from_root;
+  std::vector<uint8_t>& keep_from_root = table.keep_from_root;
   std::vector<std::pair<uint32_t, double>> candidates;
   std::vector<uint32_t> earlier;
   std::vector<std::pair<uint32_t, uint32_t>> distinct;  // (id, copies in p)
@@ -472,11 +529,8 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
     DoBothAtOnce([&] { find(0, half); }, half < n ? std::function<void()>([&] { find(half, n); })
                                                   : std::function<void()>());
-    for (size_t x = 0; x < n; ++x) {
-      if (claim[x] < 0) continue;
-      keep_from_root[x] = 1;
-      children[static_cast<size_t>(claim[x])].push_back(static_cast<uint32_t>(x));
-    }
+    for (size_t x = 0; x < n; ++x)
+      if (claim[x] >= 0) keep_from_root[x] = 1;
     return true;
   };
 
@@ -493,6 +547,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   // x's sub-multisets of L - 1 words, and a one-word parent one of its
   // words. The parent's children are then in coefficient order, equal ones
   // in list order, as the walk makes them.
+  std::vector<TClaim> level4_added;  // by claim_level4_by_subsets
   auto claim_level4_by_subsets = [&] {
     // Up to six sorted word ids of 21 bits, three to a word, and the length
     // of the parents they are looked up among.
@@ -637,7 +692,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       if (a.parent != b.parent) return a.parent < b.parent;
       return a.v != b.v ? a.v > b.v : a.entry < b.entry;
     });
-    for (const TClaim& c : added) children[c.parent].push_back(c.entry);
+    level4_added = std::move(added);
   };
 
   struct TPlan {
@@ -653,6 +708,13 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     if (level == 4 && by_lookups) {
       claim_level4_by_subsets();
       continue;
+    }
+    if (children.empty()) {
+      children.resize(n);
+      for (const std::vector<int32_t>& claim : claimed)
+        for (size_t x = 0; x < claim.size(); ++x)
+          if (claim[x] >= 0)
+            children[static_cast<size_t>(claim[x])].push_back(static_cast<uint32_t>(x));
     }
     std::fill(assigned_bits.begin(), assigned_bits.end(), 0);
     std::copy(list_start.begin() + 1, list_start.end(), live_end.begin());
@@ -816,15 +878,36 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       }
     }
   }
-  // The children become filhos, in the order they were attached.
-  for (size_t i = 0; i < n; ++i) {
-    if (i + 8 < n && !children[i + 8].empty()) PrefetchLine(items[i + 8].get());
-    if (children[i].empty()) continue;
-    auto& filhos = items[i]->data.filhos;
-    filhos.reserve(filhos.size() + children[i].size());
-    for (uint32_t x : children[i]) filhos.push_back(items[x].get());
+  // The children become filhos, in the order they were attached: as the
+  // walks kept them, or as the look-ups found them (those of level 2, of
+  // level 3, then of level 4), put end to end by parent.
+  std::vector<size_t> child_start;
+  std::vector<uint32_t> child;
+  if (children.empty()) {
+    child_start.assign(n + 1, 0);
+    for (const std::vector<int32_t>& claim : claimed)
+      for (int32_t p : claim)
+        if (p >= 0) ++child_start[static_cast<size_t>(p) + 1];
+    for (const TClaim& c : level4_added) ++child_start[c.parent + 1];
+    for (size_t i = 0; i < n; ++i) child_start[i + 1] += child_start[i];
+    child.resize(child_start[n]);
+    std::vector<size_t> at(child_start.begin(), child_start.end() - 1);
+    for (const std::vector<int32_t>& claim : claimed)
+      for (size_t x = 0; x < claim.size(); ++x)
+        if (claim[x] >= 0) child[at[static_cast<size_t>(claim[x])]++] = static_cast<uint32_t>(x);
+    for (const TClaim& c : level4_added) child[at[c.parent]++] = c.entry;
   }
-  for (size_t i = 0; i < n; ++i) items[i]->data.keep_from_root = keep_from_root[i] != 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) PrefetchLine(items[i + 8].get());
+    TStrAndClusterDetailsRec& d = items[i]->data;
+    d.keep_from_root = keep_from_root[i] != 0;
+    const uint32_t* first = children.empty() ? child.data() + child_start[i] : children[i].data();
+    const size_t count =
+        children.empty() ? child_start[i + 1] - child_start[i] : children[i].size();
+    if (count == 0) continue;
+    d.filhos.reserve(d.filhos.size() + count);
+    for (size_t c = 0; c < count; ++c) d.filhos.push_back(items[first[c]].get());
+  }
 }
 
 }  // namespace skein
