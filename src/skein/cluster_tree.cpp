@@ -169,6 +169,26 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
       while (counts[at].count >= 0 && !(counts[at].key == key)) at = (at + 1) & (cap - 1);
       return at;
     };
+    auto count = [&](const TPattern& key, size_t h) {
+      const size_t at = slot_of(key, h);
+      if (counts[at].count >= 0) {
+        ++counts[at].count;
+        return;
+      }
+      counts[at] = {key, 0};
+      if (2 * ++used > cap) {
+        std::vector<TSlot> old(2 * cap, TSlot{{0, 0, 0}, -1});
+        old.swap(counts);
+        cap *= 2;
+        for (const TSlot& e : old)
+          if (e.count >= 0) counts[slot_of(e.key, hash(e.key))] = e;
+      }
+    };
+    // The runs are counted in order, each a few runs after its slot was
+    // asked for.
+    constexpr size_t kAhead = 8;
+    std::array<std::pair<TPattern, size_t>, kAhead> waiting;
+    size_t n_waiting = 0;
     for (size_t i = 0; i < n; ++i) {
       const uint32_t* x = table->Begin(i);
       const size_t L = table->Size(i);
@@ -177,21 +197,14 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
         const TPattern key{x[s], x[s + 1], s + 3 < L ? x[s + 2] : kNoThirdWord};
         const size_t h = hash(key);
         if (parts > 1 && (h >> (8 * sizeof(size_t) - 1)) != part) continue;
-        const size_t at = slot_of(key, h);
-        if (counts[at].count >= 0) {
-          ++counts[at].count;
-          continue;
-        }
-        counts[at] = {key, 0};
-        if (2 * ++used > cap) {
-          std::vector<TSlot> old(2 * cap, TSlot{{0, 0, 0}, -1});
-          old.swap(counts);
-          cap *= 2;
-          for (const TSlot& e : old)
-            if (e.count >= 0) counts[slot_of(e.key, hash(e.key))] = e;
-        }
+        PrefetchLine(&counts[h & (cap - 1)]);
+        auto& slot = waiting[n_waiting++ % kAhead];
+        if (n_waiting > kAhead) count(slot.first, slot.second);
+        slot = {key, h};
       }
     }
+    for (size_t k = n_waiting > kAhead ? n_waiting - kAhead : 0; k < n_waiting; ++k)
+      count(waiting[k % kAhead].first, waiting[k % kAhead].second);
     for (const TSlot& e : counts)
       if (e.count >= kPatternMinCount) found.push_back({e.count, e.key});
   };
