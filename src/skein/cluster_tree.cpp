@@ -478,8 +478,11 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     for (size_t i = 0; i < n; ++i) n_parents += length[i] == level;
     const size_t cap = std::bit_ceil(std::max<size_t>(16, 2 * n_parents));
     std::vector<TSlot> parents(cap, TSlot{0, -1});
+    auto first_slot = [&](uint64_t key) {
+      return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (cap - 1);
+    };
     auto slot_of = [&](uint64_t key) {
-      size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (cap - 1);
+      size_t at = first_slot(key);
       while (parents[at].parent >= 0 && parents[at].key != key) at = (at + 1) & (cap - 1);
       return at;
     };
@@ -504,6 +507,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     }
     auto find = [&](size_t from, size_t to) {
       std::vector<uint32_t> words;
+      std::vector<uint64_t> keys;
       for (size_t x = from; x < to; ++x) {
         claim[x] = -1;
         if (length[x] <= level) continue;
@@ -512,13 +516,15 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         const uint32_t* w = sorted.Begin(x);
         for (size_t j = 0; j < length[x]; ++j)
           if ((in_parent[w[j] >> 6] >> (w[j] & 63)) & 1) words.push_back(w[j]);
-        // Each distinct sub-multiset of `level` of them, once.
-        int32_t best = -1;
+        // Each distinct sub-multiset of `level` of them, once; those the
+        // filter lets through are looked up together, their slots asked for
+        // first.
+        keys.clear();
         auto look_up = [&](uint64_t key) {
           const size_t f = filter_bit(key);
           if (!((filter[f >> 6] >> (f & 63)) & 1)) return;
-          const TSlot& e = parents[slot_of(key)];
-          if (e.parent > best) best = e.parent;
+          PrefetchLine(&parents[first_slot(key)]);
+          keys.push_back(key);
         };
         const size_t m = words.size();
         for (size_t a = 0; a < m; ++a) {
@@ -536,6 +542,8 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
             }
           }
         }
+        int32_t best = -1;
+        for (uint64_t key : keys) best = std::max(best, parents[slot_of(key)].parent);
         claim[x] = best;
       }
     };
@@ -910,17 +918,23 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         if (claim[x] >= 0) child[at[static_cast<size_t>(claim[x])]++] = static_cast<uint32_t>(x);
     for (const TClaim& c : level4_added) child[at[c.parent]++] = c.entry;
   }
-  for (size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) PrefetchLine(items[i + 8].get());
-    TStrAndClusterDetailsRec& d = items[i]->data;
-    d.keep_from_root = keep_from_root[i] != 0;
-    const uint32_t* first = children.empty() ? child.data() + child_start[i] : children[i].data();
-    const size_t count =
-        children.empty() ? child_start[i + 1] - child_start[i] : children[i].size();
-    if (count == 0) continue;
-    d.filhos.reserve(d.filhos.size() + count);
-    for (size_t c = 0; c < count; ++c) d.filhos.push_back(items[first[c]].get());
-  }
+  // (Each entry is written by one of two threads when there are many.)
+  auto set_part = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      if (i + 8 < to) PrefetchLine(items[i + 8].get());
+      TStrAndClusterDetailsRec& d = items[i]->data;
+      d.keep_from_root = keep_from_root[i] != 0;
+      const uint32_t* first = children.empty() ? child.data() + child_start[i] : children[i].data();
+      const size_t count =
+          children.empty() ? child_start[i + 1] - child_start[i] : children[i].size();
+      if (count == 0) continue;
+      d.filhos.reserve(d.filhos.size() + count);
+      for (size_t c = 0; c < count; ++c) d.filhos.push_back(items[first[c]].get());
+    }
+  };
+  DoBothAtOnce([&] { set_part(0, half); }, half < n
+                                               ? std::function<void()>([&] { set_part(half, n); })
+                                               : std::function<void()>());
 }
 
 }  // namespace skein
