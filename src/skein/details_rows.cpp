@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "runtime/prefetch.h"
@@ -16,6 +17,24 @@ void PrefetchEntry(const TStrAndClusterDetailsHolder* h) {
   const char* p = reinterpret_cast<const char*>(h);
   for (size_t at = 0; at < sizeof *h; at += 64) PrefetchLine(p + at);
   PrefetchLine(p + sizeof *h - 1);
+}
+
+// s with every blank made "-", eight bytes at a time.
+void Dashes(std::string& s) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  char* p = s.data();
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    // 0x80 in each byte that is a blank, exactly.
+    const uint64_t x = v ^ (kOnes * ' ');
+    const uint64_t blank = ~(((x & kLow7) + kLow7) | x | kLow7);
+    v += (blank >> 7) * ('-' - ' ');
+    std::memcpy(p + i, &v, 8);
+  }
+  for (; i < s.size(); ++i)
+    if (p[i] == ' ') p[i] = '-';
 }
 
 }  // namespace
@@ -86,21 +105,27 @@ void TDetailsRows::Add(const TStrAndClusterDetailsHolder& h, int32_t index, int 
   const TStrAndClusterDetailsRec& r = h.data;
   row.level = depth;
   row.skein.assign(r.cluster);
-  std::replace(row.skein.begin(), row.skein.end(), ' ', '-');
+  Dashes(row.skein);
   row.details.assign(r.links_str);
-  std::replace(row.details.begin(), row.details.end(), ' ', '-');
+  Dashes(row.details);
   row.index = index;
   row.occurrences = r.Occurrences();
   row.freq.clear();
   char digits[24];
   if (as_tree_) {
+    // The children lie anywhere in memory: each child's entry is asked for
+    // a few children before its occurrence list, and that a few children
+    // before its count is read.
     int64_t extensions = 0;
-    for (const TStrAndClusterDetailsHolder* c : r.filhos) PrefetchEntry(c);
-    for (const TStrAndClusterDetailsHolder* c : r.filhos) {
-      if (c->data.data_list) PrefetchLine(c->data.data_list.get());
-      PrefetchLine(c->data.cluster.data());
+    const auto& f = r.filhos;
+    for (size_t k = 0; k < f.size(); ++k) {
+      if (k + 16 < f.size()) PrefetchEntry(f[k + 16]);
+      if (k + 8 < f.size() && f[k + 8]->data.data_list) {
+        PrefetchLine(f[k + 8]->data.data_list.get());
+        PrefetchLine(f[k + 8]->data.cluster.data());
+      }
+      extensions += f[k]->data.Occurrences();
     }
-    for (const TStrAndClusterDetailsHolder* c : r.filhos) extensions += c->data.Occurrences();
     if (extensions > 0) {
       row.freq += "(+";
       row.freq.append(digits, std::to_chars(digits, digits + sizeof digits, extensions).ptr);
@@ -112,8 +137,15 @@ void TDetailsRows::Add(const TStrAndClusterDetailsHolder& h, int32_t index, int 
     row.freq.append(digits, std::to_chars(digits, digits + sizeof digits, row.occurrences).ptr);
   }
   sink(row);
-  if (as_tree_)
-    for (const TStrAndClusterDetailsHolder* c : r.filhos) Add(*c, IndexOf(c), depth + 1, row, sink);
+  if (as_tree_) {
+    const auto& f = r.filhos;
+    for (size_t k = 0; k < f.size(); ++k) {
+      // (Read again here, after the other children of a long list.)
+      if (k + 8 < f.size()) PrefetchEntry(f[k + 8]);
+      if (k + 4 < f.size()) PrefetchLine(f[k + 4]->data.cluster.data());
+      Add(*f[k], IndexOf(f[k]), depth + 1, row, sink);
+    }
+  }
 }
 
 std::vector<TDetailsRow> DetailsRows(const TStrAndClusterDetailsList& list, bool as_tree,
