@@ -1,7 +1,12 @@
-// Stream forms of strings, lists and notes, and their refusal of corrupt data.
+// Stream forms of strings, lists and notes, and their refusal of corrupt
+// data; the block reader.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "runtime/block_reader.h"
 #include "runtime/corpus_lists.h"
+#include "runtime/errors.h"
 #include "runtime/longint_list.h"
 #include "runtime/notes_list.h"
 #include "runtime/stream_forms.h"
@@ -131,4 +136,29 @@ TEST(CorpusLists, StatsListRoundTripAndTruncation) {
     test::WriteFile(f, bytes.substr(0, cut));
     EXPECT_FALSE(r.ReadFromFile(f)) << "cut at " << cut;
   }
+}
+
+// Bytes anywhere in the file, across block ends, longer than a block, and
+// after a jump back, are the file's; bytes past the length asked for are
+// refused.
+TEST(BlockReader, BytesAcrossBlocksAndOutOfRange) {
+  test::TempDir dir;
+  const std::string name = dir / "blocks";
+  std::string bytes(10000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+  test::WriteFile(name, bytes);
+  TBlockReader reader(name, 9990, 4096);
+  auto same = [&](int64_t at, size_t n) {
+    const uint8_t* p = reader.Bytes(at, n);
+    return p && std::memcmp(p, bytes.data() + at, n) == 0;
+  };
+  EXPECT_TRUE(same(0, 16));
+  EXPECT_TRUE(same(4090, 20));   // across the first block's end
+  EXPECT_TRUE(same(100, 9000));  // longer than a block
+  EXPECT_TRUE(same(5, 3));       // back
+  EXPECT_TRUE(same(9980, 10));   // up to the length
+  EXPECT_EQ(reader.Bytes(9985, 6), nullptr);
+  EXPECT_EQ(reader.Bytes(-1, 1), nullptr);
+  EXPECT_TRUE(same(9000, 0));
+  EXPECT_THROW(TBlockReader(name, 20000, 4096), EStreamError);
 }

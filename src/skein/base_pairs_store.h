@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "index/index_streams.h"
+#include "runtime/block_reader.h"
 #include "runtime/longint_list.h"
 #include "runtime/mapped_file.h"
 
@@ -181,6 +182,30 @@ inline bool SkeinRecordAt(const TMappedFile& map, int64_t P, TSkeinRecordView& r
   r.place = head[2];
   r.count = head[3];
   r.words = map.Data() + P + 16;
+  return true;
+}
+
+// The same through a block reader: the record's paired words are copied
+// into `words`, which r.words then points at.
+inline bool SkeinRecordFrom(TBlockReader& reader, int64_t P, TSkeinRecordView& r,
+                            std::vector<uint32_t>& words) {
+  const int64_t size = reader.Length();
+  if (P < 0 || P > size - 16) return false;
+  const uint8_t* at = reader.Bytes(P, 16);
+  if (!at) return false;
+  int32_t head[4];
+  std::memcpy(head, at, 16);
+  if (head[0] != kSkeinSignature || head[3] < 0 || head[3] > (size - P - 16) / 4) return false;
+  words.resize(static_cast<size_t>(head[3]));
+  if (head[3] > 0) {
+    at = reader.Bytes(P + 16, 4 * static_cast<size_t>(head[3]));
+    if (!at) return false;
+    std::memcpy(words.data(), at, 4 * static_cast<size_t>(head[3]));
+  }
+  r.word = static_cast<uint32_t>(head[1]);
+  r.place = head[2];
+  r.count = head[3];
+  r.words = reinterpret_cast<const uint8_t*>(words.data());
   return true;
 }
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "runtime/block_reader.h"
 #include "runtime/errors.h"
-#include "runtime/mapped_file.h"
 #include "runtime/ordered_units.h"
 #include "runtime/prefetch.h"
 #include "runtime/progress.h"
@@ -117,9 +117,11 @@ class TStrAndClusterDetailsList::TCollector {
  public:
   // `expected`: at most this many variants are met here (one per
   // occurrence), so that nothing grows on the way.
-  TCollector(TStrAndClusterDetailsList& list, const TMappedFile& pairs, size_t n_types,
-             size_t expected)
-      : list_(list), pairs_(pairs), collator_(list.fLCID) {
+  // The records are read from `pairs_file` (its first `pairs_length`
+  // bytes), forward, in blocks of this collector's own.
+  TCollector(TStrAndClusterDetailsList& list, const std::string& pairs_file, int64_t pairs_length,
+             size_t n_types, size_t expected)
+      : list_(list), pairs_(pairs_file, pairs_length, kRecordBlock), collator_(list.fLCID) {
     joint_.assign(n_types, 0);
     // Only the words met are copied (up to 2 GB of text; any further word
     // is read from its type record).
@@ -138,16 +140,12 @@ class TStrAndClusterDetailsList::TCollector {
   //
   // An occurrence's record is read, and its text and key made, a few
   // occurrences before it is looked up by key, so that its slot in the key
-  // table (and, further ahead, its record) is on the way meanwhile. The
-  // look-ups are made in the order of the occurrences; a record that
-  // cannot be read raises when its turn comes, as in one pass.
+  // table is on the way meanwhile. The look-ups are made in the order of
+  // the occurrences; a record that cannot be read raises when its turn
+  // comes, as in one pass.
   void Collect(const int64_t* P, size_t n, bool on_caller) {
     const int32_t references = list_.fBasedOnRec.WordnumAndFreq.freq;
-    const char* pairs = reinterpret_cast<const char*>(pairs_.Data());
     for (size_t i = 0; i < n + kAhead; ++i) {
-      if (i + kRecordsAhead < n && P[i + kRecordsAhead] >= 0 &&
-          P[i + kRecordsAhead] < pairs_.Length())
-        PrefetchLine(pairs + P[i + kRecordsAhead]);
       // Occurrence i - kAhead leaves its place to occurrence i.
       if (i >= kAhead) {
         const size_t done = i - kAhead;
@@ -243,15 +241,19 @@ class TStrAndClusterDetailsList::TCollector {
   struct TPending {
     int64_t P = 0;
     bool readable = false;
-    TSkeinRecordView rec;
+    TSkeinRecordView rec;  // its paired words in `words`
+    std::vector<uint32_t> words;
     std::string cluster, key;
     uint64_t hash = 0;
   };
-  static constexpr size_t kAhead = 8, kRecordsAhead = 16;
+  static constexpr size_t kAhead = 8;
+  // The records of a main word lie in file order, a few dozen bytes apart
+  // for a frequent word.
+  static constexpr size_t kRecordBlock = size_t{1} << 20;
 
   void ReadSkeinOccurrence(int64_t P, TPending& o, bool on_caller) {
     o.P = P;
-    o.readable = SkeinRecordAt(pairs_, P, o.rec);
+    o.readable = SkeinRecordFrom(pairs_, P, o.rec, o.words);
     if (!o.readable) return;
     GetACluster(o.rec, o.cluster, on_caller);
     o.key.clear();
@@ -321,7 +323,7 @@ class TStrAndClusterDetailsList::TCollector {
   }
 
   TStrAndClusterDetailsList& list_;
-  const TMappedFile& pairs_;
+  TBlockReader pairs_;
   TLocaleCollator collator_;
   TByteArena key_store_;
   TKeyTable by_key_;
@@ -349,14 +351,14 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   TPlaceInBPIIdexFileStream& sk = *store.indexSKfile;
   store.Flush();
   sk.Flush();
-  const TMappedFile pairs(store.FileName(), store.Size());
   const int64_t sk_size = sk.Size();
   const int32_t references = fBasedOnRec.WordnumAndFreq.freq;
-  // A word with many links has them close together in the file, in the
-  // order of the chain: the part of the file ahead of the walk is then read
-  // as a stream (a few times more bytes than the links, but no wait on each).
+  // The chain jumps forwards through the file: it is read forward in
+  // blocks, large ones for a word with many links (they lie close
+  // together: a few times more bytes than the links, but one read for
+  // thousands of them).
   const bool dense = references > 0 && static_cast<int64_t>(references) * 1024 >= sk_size;
-  const TMappedFile links(sk.FileName(), sk_size);
+  TBlockReader links(sk.FileName(), sk_size, dense ? size_t{1} << 20 : 16384);
 
   // The chain: the first link comes with the slot; each link names the next
   // until NONE. A sound chain has no more links than the file holds, so a
@@ -370,7 +372,6 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   bool faulty_link = false;
   int64_t links_read = 0;
   TPlaceInBPI link = r.PlaceInBPI;
-  int64_t asked_to = 0;
   while (!StopRequested()) {
     MyYieldProcess();
     occurrences.push_back(link.details_at);
@@ -379,13 +380,12 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
       faulty_link = true;
       break;
     }
-    if (dense && link.next + 4096 > asked_to) {
-      const int64_t to = std::min(sk_size, link.next + 16384);
-      for (int64_t at = std::max(asked_to, link.next) & ~int64_t{63}; at < to; at += 64)
-        PrefetchLine(links.Data() + at);
-      asked_to = to;
+    const uint8_t* next = links.Bytes(link.next, 16);
+    if (!next) {
+      faulty_link = true;
+      break;
     }
-    std::memcpy(&link, links.Data() + link.next, 16);
+    std::memcpy(&link, next, 16);
   }
 
   // Many occurrences are collected in two halves, the second on a second
@@ -395,9 +395,10 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const size_t n_types = ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0;
   const size_t n = occurrences.size();
   const size_t half = HalvesOnTwoThreads(n, collect_split_occurrences) ? n / 2 : n;
-  TCollector first(*this, pairs, n_types, half);
+  TCollector first(*this, store.FileName(), store.Size(), n_types, half);
   std::unique_ptr<TCollector> second;
-  if (half < n) second = std::make_unique<TCollector>(*this, pairs, n_types, n - half);
+  if (half < n)
+    second = std::make_unique<TCollector>(*this, store.FileName(), store.Size(), n_types, n - half);
   // Each half is sorted by key on its own thread; the sorted halves are
   // then merged.
   DoBothAtOnce(
