@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/mapped_file.h"
+#include "runtime/block_reader.h"
 #include "runtime/messages.h"
 #include "runtime/progress.h"
 #include "runtime/settings_store.h"
@@ -50,30 +50,49 @@ bool T_WholeSkeinHolder::BuildMainWords() {
   TProgressClass& progress = Progress();
   progress.ThisPercent(0);
   if (n == 0) return false;
-  // The slots and their first links are read through a map of
-  // ".base_index_sk" (a read each would cost a call into the system); a
-  // slot whose link is outside the file is read as usual, which raises.
+  // The slots are read at once, then their first links in file order,
+  // through blocks of ".base_index_sk" (a read each would cost a call into
+  // the system, and a map stops at every page it touches first); a slot
+  // whose link is outside the file is read as usual, which raises.
   TPlaceInBPIIdexFileStream& sk = *base_pairs_index->indexSKfile;
   sk.Flush();
   const int64_t sk_size = sk.Size();
-  const TMappedFile map(sk.FileName(), sk_size);
-  auto slot_from_map = [&](int32_t i, TSkeinBaseWordRec& b) {
-    TWordFreqStartRec slot;
-    std::memcpy(&slot, map.Data() + kSlotsStart + 16 * static_cast<int64_t>(i), 16);
-    b.WordnumAndFreq.wordnumber = slot.word;
-    b.WordnumAndFreq.freq = slot.freq;
-    if (slot.start == NONE) return true;
-    if (slot.word == 0xFFFFFFFFu || slot.start < 0 || slot.start > sk_size - 16) return false;
+  TBlockReader reader(sk.FileName(), sk_size, 65536);
+  std::vector<TWordFreqStartRec> slots(static_cast<size_t>(n));
+  const uint8_t* at = reader.Bytes(kSlotsStart, 16 * slots.size());
+  if (at) std::memcpy(slots.data(), at, 16 * slots.size());
+  // Per slot: 1 when its word has references, 0 when not, -1 when the slot
+  // is to be read as usual.
+  std::vector<int8_t> referenced(slots.size(), -1);
+  std::vector<std::pair<int64_t, int32_t>> first_links;
+  for (int32_t i = 0; at && i < n; ++i) {
+    const TWordFreqStartRec& slot = slots[static_cast<size_t>(i)];
+    if (slot.start == NONE)
+      referenced[static_cast<size_t>(i)] = 0;
+    else if (slot.word != 0xFFFFFFFFu && slot.start >= 0 && slot.start <= sk_size - 16)
+      first_links.push_back({slot.start, i});
+  }
+  std::sort(first_links.begin(), first_links.end());
+  for (const auto& [start, i] : first_links) {
+    MyYieldProcess();
+    const uint8_t* link = reader.Bytes(start, 16);
+    if (!link) continue;
     TPlaceInBPI first;
-    std::memcpy(&first, map.Data() + slot.start, 16);
-    if (first.details_at != NONE) b.str = WordFromWordnumber(slot.word);
-    return true;
-  };
+    std::memcpy(&first, link, 16);
+    referenced[static_cast<size_t>(i)] = first.details_at != NONE;
+  }
   for (int32_t i = 0; i < n; ++i) {
     MyYieldProcess();
     progress.ThisPercent(static_cast<int32_t>(static_cast<int64_t>(i) * 100 / n));
     TSkeinBaseWordRec r;
-    if (!slot_from_map(i, r)) r = GetSlotBaseWordRec(i);
+    const TWordFreqStartRec& slot = slots[static_cast<size_t>(i)];
+    if (referenced[static_cast<size_t>(i)] >= 0) {
+      r.WordnumAndFreq.wordnumber = slot.word;
+      r.WordnumAndFreq.freq = slot.freq;
+      if (referenced[static_cast<size_t>(i)] == 1) r.str = WordFromWordnumber(slot.word);
+    } else {
+      r = GetSlotBaseWordRec(i);
+    }
     if (r.WordnumAndFreq.freq > threshold && !r.str.empty()) {
       TExtraSkeinBaseWordRec e;
       e.SkeinBaseWordRec = r;
