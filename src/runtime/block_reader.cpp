@@ -31,22 +31,25 @@ const uint8_t* TBlockReader::Bytes(int64_t at, size_t n) {
   if (at < 0 || at > length_ || n > static_cast<uint64_t>(length_ - at)) return nullptr;
   if (at >= buffer_at_ &&
       at + static_cast<int64_t>(n) <= buffer_at_ + static_cast<int64_t>(buffer_bytes_))
-    return buffer_.data() + (at - buffer_at_);
+    return buffer_.get() + (at - buffer_at_);
   // A new block from `at` (longer when the bytes asked for are).
   const size_t want = static_cast<size_t>(
       std::min<int64_t>(length_ - at, static_cast<int64_t>(std::max(block_, n))));
-  if (buffer_.size() < want) buffer_.resize(std::max(want, block_));
+  if (buffer_room_ < want) {
+    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(want);
+    buffer_room_ = want;
+  }
   buffer_at_ = at;
   buffer_bytes_ = 0;
   while (buffer_bytes_ < want) {
-    const ssize_t got = ::pread(fd_, buffer_.data() + buffer_bytes_, want - buffer_bytes_,
+    const ssize_t got = ::pread(fd_, buffer_.get() + buffer_bytes_, want - buffer_bytes_,
                                 at + static_cast<int64_t>(buffer_bytes_));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     buffer_bytes_ += static_cast<size_t>(got);
   }
   if (buffer_bytes_ < n) return nullptr;
-  return buffer_.data();
+  return buffer_.get();
 }
 
 }  // namespace skein

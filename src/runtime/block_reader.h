@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace skein {
 
@@ -30,7 +30,8 @@ class TBlockReader {
   int fd_ = -1;
   int64_t length_ = 0;
   size_t block_;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;  // not cleared: only the bytes read are used
+  size_t buffer_room_ = 0;
   int64_t buffer_at_ = 0;    // file offset of buffer_[0]
   size_t buffer_bytes_ = 0;  // bytes of buffer_ read
 };

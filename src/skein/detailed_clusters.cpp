@@ -118,10 +118,13 @@ class TStrAndClusterDetailsList::TCollector {
   // `expected`: at most this many variants are met here (one per
   // occurrence), so that nothing grows on the way.
   // The records are read from `pairs_file` (its first `pairs_length`
-  // bytes), forward, in blocks of this collector's own.
+  // bytes), forward, in blocks of this collector's own, large ones when the
+  // records lie close together (`dense`).
   TCollector(TStrAndClusterDetailsList& list, const std::string& pairs_file, int64_t pairs_length,
-             size_t n_types, size_t expected)
-      : list_(list), pairs_(pairs_file, pairs_length, kRecordBlock), collator_(list.fLCID) {
+             bool dense, size_t n_types, size_t expected)
+      : list_(list),
+        pairs_(pairs_file, pairs_length, dense ? size_t{1} << 20 : 16384),
+        collator_(list.fLCID) {
     joint_.assign(n_types, 0);
     // Only the words met are copied (up to 2 GB of text; any further word
     // is read from its type record).
@@ -247,9 +250,6 @@ class TStrAndClusterDetailsList::TCollector {
     uint64_t hash = 0;
   };
   static constexpr size_t kAhead = 8;
-  // The records of a main word lie in file order, a few dozen bytes apart
-  // for a frequent word.
-  static constexpr size_t kRecordBlock = size_t{1} << 20;
 
   void ReadSkeinOccurrence(int64_t P, TPending& o, bool on_caller) {
     o.P = P;
@@ -395,10 +395,15 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const size_t n_types = ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0;
   const size_t n = occurrences.size();
   const size_t half = HalvesOnTwoThreads(n, collect_split_occurrences) ? n / 2 : n;
-  TCollector first(*this, store.FileName(), store.Size(), n_types, half);
+  // The records of a main word lie in file order, a few dozen bytes apart
+  // for a frequent word.
+  const bool dense_records =
+      references > 0 && static_cast<int64_t>(references) * 1024 >= store.Size();
+  TCollector first(*this, store.FileName(), store.Size(), dense_records, n_types, half);
   std::unique_ptr<TCollector> second;
   if (half < n)
-    second = std::make_unique<TCollector>(*this, store.FileName(), store.Size(), n_types, n - half);
+    second = std::make_unique<TCollector>(*this, store.FileName(), store.Size(), dense_records,
+                                          n_types, n - half);
   // Each half is sorted by key on its own thread; the sorted halves are
   // then merged.
   DoBothAtOnce(
