@@ -74,6 +74,21 @@ inline void DoBothAtOnce(const std::function<void()>& here, const std::function<
   if (there_error) std::rethrow_exception(there_error);
 }
 
+// Where InHalves cuts `n` items: in the middle when HalvesOnTwoThreads(n,
+// threshold), else at n (one part).
+inline size_t HalfOf(size_t n, size_t threshold) {
+  return HalvesOnTwoThreads(n, threshold) ? n / 2 : n;
+}
+
+// part(0, half, false) on this thread and, when half < n, part(half, n,
+// true) on a second one at once, as DoBothAtOnce runs them.
+template <class TPart>
+void InHalves(size_t half, size_t n, TPart&& part) {
+  DoBothAtOnce(
+      [&] { part(size_t{0}, half, false); },
+      half < n ? std::function<void()>([&] { part(half, n, true); }) : std::function<void()>());
+}
+
 template <class TSlotData>
 void DoUnitsInOrder(int32_t n_units, bool two_threads,
                     const std::function<void(int32_t, TSlotData&, bool)>& work,

@@ -170,17 +170,24 @@ struct TSkeinRecordView {
   }
 };
 
+// The 16 header bytes `head` of the skein record at offset P of a file of
+// `size` bytes, into r (all but r.words); false when they are not the
+// header of a record that fits in the file.
+inline bool SkeinRecordHead(const uint8_t* head, int64_t P, int64_t size, TSkeinRecordView& r) {
+  int32_t h[4];
+  std::memcpy(h, head, 16);
+  if (h[0] != kSkeinSignature || h[3] < 0 || h[3] > (size - P - 16) / 4) return false;
+  r.word = static_cast<uint32_t>(h[1]);
+  r.place = h[2];
+  r.count = h[3];
+  return true;
+}
+
 // The skein record at offset P of the map; false when P is outside it or
 // the bytes there are not a whole skein record.
 inline bool SkeinRecordAt(const TMappedFile& map, int64_t P, TSkeinRecordView& r) {
   const int64_t size = map.Length();
-  if (P < 0 || P > size - 16) return false;
-  int32_t head[4];
-  std::memcpy(head, map.Data() + P, 16);
-  if (head[0] != kSkeinSignature || head[3] < 0 || head[3] > (size - P - 16) / 4) return false;
-  r.word = static_cast<uint32_t>(head[1]);
-  r.place = head[2];
-  r.count = head[3];
+  if (P < 0 || P > size - 16 || !SkeinRecordHead(map.Data() + P, P, size, r)) return false;
   r.words = map.Data() + P + 16;
   return true;
 }
@@ -192,19 +199,14 @@ inline bool SkeinRecordFrom(TBlockReader& reader, int64_t P, TSkeinRecordView& r
   const int64_t size = reader.Length();
   if (P < 0 || P > size - 16) return false;
   const uint8_t* at = reader.Bytes(P, 16);
-  if (!at) return false;
-  int32_t head[4];
-  std::memcpy(head, at, 16);
-  if (head[0] != kSkeinSignature || head[3] < 0 || head[3] > (size - P - 16) / 4) return false;
-  words.resize(static_cast<size_t>(head[3]));
-  if (head[3] > 0) {
-    at = reader.Bytes(P + 16, 4 * static_cast<size_t>(head[3]));
+  if (!at || !SkeinRecordHead(at, P, size, r)) return false;
+  const size_t n = static_cast<size_t>(r.count);
+  words.resize(n);
+  if (n > 0) {
+    at = reader.Bytes(P + 16, 4 * n);
     if (!at) return false;
-    std::memcpy(words.data(), at, 4 * static_cast<size_t>(head[3]));
+    std::memcpy(words.data(), at, 4 * n);
   }
-  r.word = static_cast<uint32_t>(head[1]);
-  r.place = head[2];
-  r.count = head[3];
   r.words = reinterpret_cast<const uint8_t*>(words.data());
   return true;
 }

@@ -117,12 +117,11 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
     }
   };
   {
-    const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
     TCopy low, high;
     low.flat.reserve(first_words.size());
-    DoBothAtOnce([&] { copy_part(0, half, low); },
-                 half < n ? std::function<void()>([&] { copy_part(half, n, high); })
-                          : std::function<void()>());
+    InHalves(HalfOf(n, tree_split_entries), n, [&](size_t from, size_t to, bool second) {
+      copy_part(from, to, second ? high : low);
+    });
     if (low.complete && high.complete) {
       table->flat = std::move(low.flat);
       table->flat.insert(table->flat.end(), high.flat.begin(), high.flat.end());
@@ -284,6 +283,8 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
 void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   const size_t n = items.size();
   if (n == 0) return;
+  // Where the entries are cut for the parts done by two threads at once.
+  const size_t half = HalfOf(n, tree_split_entries);
   // Word numbers become dense ids (through a table by word number when the
   // numbers are small, as an index's are); each entry's ids are kept sorted.
   uint32_t top = 0;
@@ -308,19 +309,13 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   for (uint32_t& w : table.flat) w = id_of(w);
   const size_t n_ids = n_ids_so_far;
   std::vector<uint32_t> length(n);
-  auto sort_part = [&](size_t from, size_t to) {
+  InHalves(half, n, [&](size_t from, size_t to, bool) {
     for (size_t i = from; i < to; ++i) {
       uint32_t* w = table.flat.data() + table.start[i];
       length[i] = static_cast<uint32_t>(table.Size(i));
       std::sort(w, w + length[i]);
     }
-  };
-  {
-    const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
-    DoBothAtOnce(
-        [&] { sort_part(0, half); },
-        half < n ? std::function<void()>([&] { sort_part(half, n); }) : std::function<void()>());
-  }
+  });
 
   // Entries of up to 8 words have their parents found by look-ups at every
   // level (see below); the lists of entries the walks use are then not
@@ -391,16 +386,15 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
   };
   // Made in two halves of the entries at once when there are many: the
   // lower half's postings of each list come first, as one pass puts them.
-  const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
   std::vector<uint32_t> count_low(n_lists, 0), count_high(half < n ? n_lists : 0, 0);
   auto count = [&](size_t from, size_t to, std::vector<uint32_t>& c) {
     std::vector<int32_t> ranks;
     for (size_t i = from; i < to; ++i) for_each_list_of(i, ranks, [&](size_t l) { ++c[l]; });
   };
   if (!by_lookups)
-    DoBothAtOnce([&] { count(0, half, count_low); },
-                 half < n ? std::function<void()>([&] { count(half, n, count_high); })
-                          : std::function<void()>());
+    InHalves(half, n, [&](size_t from, size_t to, bool second) {
+      count(from, to, second ? count_high : count_low);
+    });
   std::vector<size_t> list_start(n_lists + 1, 0);
   for (size_t l = 0; l < n_lists; ++l)
     list_start[l + 1] = list_start[l] + count_low[l] + (half < n ? count_high[l] : 0);
@@ -417,10 +411,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         postings[at[l]++] = {signature[i], static_cast<uint32_t>(i), length[i]};
       });
   };
-  if (!by_lookups)
-    DoBothAtOnce(
-        [&] { fill(0, half, false); },
-        half < n ? std::function<void()>([&] { fill(half, n, true); }) : std::function<void()>());
+  if (!by_lookups) InHalves(half, n, fill);
   auto list_size = [&](size_t l) { return list_start[l + 1] - list_start[l]; };
 
   // An entry taken by a parent, with their coefficient.
@@ -505,7 +496,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       const size_t f = filter_bit(e.key);
       filter[f >> 6] |= uint64_t{1} << (f & 63);
     }
-    auto find = [&](size_t from, size_t to) {
+    auto find = [&](size_t from, size_t to, bool) {
       std::vector<uint32_t> words;
       std::vector<uint64_t> keys;
       for (size_t x = from; x < to; ++x) {
@@ -547,9 +538,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         claim[x] = best;
       }
     };
-    const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
-    DoBothAtOnce([&] { find(0, half); }, half < n ? std::function<void()>([&] { find(half, n); })
-                                                  : std::function<void()>());
+    InHalves(half, n, find);
     for (size_t x = 0; x < n; ++x)
       if (claim[x] >= 0) keep_from_root[x] = 1;
     return true;
@@ -632,11 +621,10 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
         }
       }
     };
-    const size_t half = HalvesOnTwoThreads(n, tree_split_entries) ? n / 2 : n;
     std::vector<TQuestion> questions, questions_too;
-    DoBothAtOnce([&] { ask(0, half, true, questions); },
-                 half < n ? std::function<void()>([&] { ask(half, n, false, questions_too); })
-                          : std::function<void()>());
+    InHalves(half, n, [&](size_t from, size_t to, bool second) {
+      ask(from, to, !second, second ? questions_too : questions);
+    });
     questions.insert(questions.end(), questions_too.begin(), questions_too.end());
     // The questions by key: a table of the distinct keys, each with its
     // chain of questions.
@@ -686,10 +674,9 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       }
     };
     std::vector<int32_t> found, found_too;
-    const size_t split = questions.empty() ? n : half;
-    DoBothAtOnce([&] { answer(0, split, true, found); },
-                 split < n ? std::function<void()>([&] { answer(split, n, false, found_too); })
-                           : std::function<void()>());
+    InHalves(half, n, [&](size_t from, size_t to, bool second) {
+      answer(from, to, !second, second ? found_too : found);
+    });
     for (size_t q = 0; q < questions.size(); ++q) {
       int32_t& p = parent_of[questions[q].entry];
       p = std::max({p, found[q], found_too.empty() ? -1 : found_too[q]});
@@ -919,7 +906,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
     for (const TClaim& c : level4_added) child[at[c.parent]++] = c.entry;
   }
   // (Each entry is written by one of two threads when there are many.)
-  auto set_part = [&](size_t from, size_t to) {
+  auto set_part = [&](size_t from, size_t to, bool) {
     for (size_t i = from; i < to; ++i) {
       if (i + 8 < to) PrefetchLine(items[i + 8].get());
       TStrAndClusterDetailsRec& d = items[i]->data;
@@ -932,9 +919,7 @@ void TStrAndClusterDetailsList::AttachChildren(TWordTable& table) {
       for (size_t c = 0; c < count; ++c) d.filhos.push_back(items[first[c]].get());
     }
   };
-  DoBothAtOnce([&] { set_part(0, half); }, half < n
-                                               ? std::function<void()>([&] { set_part(half, n); })
-                                               : std::function<void()>());
+  InHalves(half, n, set_part);
 }
 
 }  // namespace skein

@@ -118,13 +118,10 @@ class TStrAndClusterDetailsList::TCollector {
   // `expected`: at most this many variants are met here (one per
   // occurrence), so that nothing grows on the way.
   // The records are read from `pairs_file` (its first `pairs_length`
-  // bytes), forward, in blocks of this collector's own, large ones when the
-  // records lie close together (`dense`).
+  // bytes), forward, in blocks of `block` bytes of this collector's own.
   TCollector(TStrAndClusterDetailsList& list, const std::string& pairs_file, int64_t pairs_length,
-             bool dense, size_t n_types, size_t expected)
-      : list_(list),
-        pairs_(pairs_file, pairs_length, dense ? size_t{1} << 20 : 16384),
-        collator_(list.fLCID) {
+             size_t block, size_t n_types, size_t expected)
+      : list_(list), pairs_(pairs_file, pairs_length, block), collator_(list.fLCID) {
     joint_.assign(n_types, 0);
     // Only the words met are copied (up to 2 GB of text; any further word
     // is read from its type record).
@@ -345,20 +342,22 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   // A word without references has no chain (its slot's start is NONE).
   if (r.word_start_and_freq.start == NONE || r.PlaceInBPI.details_at == NONE) return;
 
-  // Both files are read through maps: the chain jumps forwards through
-  // ".base_index_sk" and each link names a record somewhere in ".base_pairs".
+  // Both files are read forward in blocks: the chain jumps forwards through
+  // ".base_index_sk", and its links name records of ".base_pairs" in file
+  // order. The blocks are large for a word with many references, whose
+  // links and records lie close together (a few times more bytes than it
+  // needs, but one read for thousands of them).
   TBasePairsIndex& store = *holder.base_pairs_index;
   TPlaceInBPIIdexFileStream& sk = *store.indexSKfile;
   store.Flush();
   sk.Flush();
   const int64_t sk_size = sk.Size();
   const int32_t references = fBasedOnRec.WordnumAndFreq.freq;
-  // The chain jumps forwards through the file: it is read forward in
-  // blocks, large ones for a word with many links (they lie close
-  // together: a few times more bytes than the links, but one read for
-  // thousands of them).
-  const bool dense = references > 0 && static_cast<int64_t>(references) * 1024 >= sk_size;
-  TBlockReader links(sk.FileName(), sk_size, dense ? size_t{1} << 20 : 16384);
+  auto block_for = [&](int64_t file_size) {
+    const bool close = references > 0 && static_cast<int64_t>(references) * 1024 >= file_size;
+    return close ? size_t{1} << 20 : size_t{16384};
+  };
+  TBlockReader links(sk.FileName(), sk_size, block_for(sk_size));
 
   // The chain: the first link comes with the slot; each link names the next
   // until NONE. A sound chain has no more links than the file holds, so a
@@ -394,28 +393,20 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const TIndexHandler* ih = holder.IndexHandler.get();
   const size_t n_types = ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0;
   const size_t n = occurrences.size();
-  const size_t half = HalvesOnTwoThreads(n, collect_split_occurrences) ? n / 2 : n;
-  // The records of a main word lie in file order, a few dozen bytes apart
-  // for a frequent word.
-  const bool dense_records =
-      references > 0 && static_cast<int64_t>(references) * 1024 >= store.Size();
-  TCollector first(*this, store.FileName(), store.Size(), dense_records, n_types, half);
+  const size_t half = HalfOf(n, collect_split_occurrences);
+  const size_t block = block_for(store.Size());
+  TCollector first(*this, store.FileName(), store.Size(), block, n_types, half);
   std::unique_ptr<TCollector> second;
   if (half < n)
-    second = std::make_unique<TCollector>(*this, store.FileName(), store.Size(), dense_records,
-                                          n_types, n - half);
+    second = std::make_unique<TCollector>(*this, store.FileName(), store.Size(), block, n_types,
+                                          n - half);
   // Each half is sorted by key on its own thread; the sorted halves are
   // then merged.
-  DoBothAtOnce(
-      [&] {
-        first.Collect(occurrences.data(), half, true);
-        first.SortByKey();
-      },
-      second ? std::function<void()>([&] {
-        second->Collect(occurrences.data() + half, n - half, false);
-        second->SortByKey();
-      })
-             : std::function<void()>());
+  InHalves(half, n, [&](size_t from, size_t to, bool in_second) {
+    TCollector& c = in_second ? *second : first;
+    c.Collect(occurrences.data() + from, to - from, !in_second);
+    c.SortByKey();
+  });
   if (faulty_link) throw EMorvane("GetIndexASKFileWordAndPlaceInBPI");
   first.Finish(second.get());
 }
