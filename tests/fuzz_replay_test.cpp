@@ -110,5 +110,3 @@ TEST_F(FuzzReplay, Regressions) {
     for (const auto& f : Inputs("regressions", target))
       if (!kOpenFaults.count(target + "/" + f.filename().string())) Replay(target, f);
 }
-
-

@@ -55,8 +55,8 @@ TEST(IndexHandler, LoadsTypesTotalsAndStatistics) {
   EXPECT_EQ(ih.TokenStream()->ReadTokenRecWithoutMarkers(5, rec), num["mat"]);
   EXPECT_THROW(ih.TokenStream()->ReadTokenRec(10000, rec), EMorvane);
   TTokensFileRec win[kWindowRecs];
-  EXPECT_TRUE(ih.TokenStream()->ReadSeveralTextOrderRecs(8, 10, win));    // into the trailer
-  EXPECT_FALSE(ih.TokenStream()->ReadSeveralTextOrderRecs(300, 10, win)); // past the end
+  EXPECT_TRUE(ih.TokenStream()->ReadSeveralTextOrderRecs(8, 10, win));     // into the trailer
+  EXPECT_FALSE(ih.TokenStream()->ReadSeveralTextOrderRecs(300, 10, win));  // past the end
   // The text settings of the index now govern the holder.
   EXPECT_EQ(h->TextSettings().lcid(), 2057u);
 }
@@ -146,7 +146,8 @@ TEST(IndexHandler, MissingOrDamagedFiles) {
     bool raises;
   } cases[] = {
       {"foreign signature", ".tokens", -1, 0, static_cast<uint8_t>(tokens[0] ^ 1), false},
-      {"tokens cut inside the trailer", ".tokens", static_cast<int64_t>(tokens.size()) - 2000, -1, 0, true},
+      {"tokens cut inside the trailer", ".tokens", static_cast<int64_t>(tokens.size()) - 2000, -1,
+       0, true},
       {"huge record count", ".tokens", -1, 60, 0x7F, true},
       {"types cut in the records", ".types", 100, -1, 0, false},
       {"offset outside the file", ".types", -1, 64, 0x7F, false},

@@ -37,7 +37,9 @@ TEST(IndexRoundTrip, MakerOutputLoadsWithChainsTotalsAndTexts) {
   WriteFile(iso.dir() / "texts/one.txt",
             "Café au lait, s'il vous plaît. The term-end exams don't start till 9 May.\n\n"
             "A new paragraph; with punctuation! And 42 numbers.\n");
-  WriteFile(iso.dir() / "texts/two.txt", "\xEF\xBB\xBF" "Naïve café owners open at 7.\n");
+  WriteFile(iso.dir() / "texts/two.txt",
+            "\xEF\xBB\xBF"
+            "Naïve café owners open at 7.\n");
   WriteFile(iso.dir() / "texts/three.txt", "No numbers here, only words and words.\n");
 
   Loaded u = MakeAndLoad(iso, "u", false), a = MakeAndLoad(iso, "a", true);
@@ -77,5 +79,6 @@ TEST(IndexRoundTrip, MakerOutputLoadsWithChainsTotalsAndTexts) {
   std::set<std::string> words;
   for (uint32_t w = 0; w < static_cast<uint32_t>(u.summary.types); ++w)
     words.insert(u.holder->WordFromWordnumber(w));
-  for (const char* w : {"café", "naïve", "term-end", "don't", "#"}) EXPECT_TRUE(words.count(w)) << w;
+  for (const char* w : {"café", "naïve", "term-end", "don't", "#"})
+    EXPECT_TRUE(words.count(w)) << w;
 }

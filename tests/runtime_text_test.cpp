@@ -83,7 +83,7 @@ TEST(Statistics, ThresholdTestAllOrAny) {
   c.set_minimum(1, 3.0f);
   EXPECT_FALSE(PassesRelationshipThresholdTests(c, v));  // all: MI fails
   c.set_require_any(true);
-  EXPECT_TRUE(PassesRelationshipThresholdTests(c, v));   // any: Dice passes
+  EXPECT_TRUE(PassesRelationshipThresholdTests(c, v));  // any: Dice passes
   v[0] = 0.1f;
   EXPECT_FALSE(PassesRelationshipThresholdTests(c, v));
   v[1] = 3.0f;  // equal to the minimum passes

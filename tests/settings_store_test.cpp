@@ -105,7 +105,7 @@ TEST(TempFolder, IsPrivateAndRefusesAForeignFolder) {
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   std::string t = SuiteTempFolder();
   EXPECT_EQ(t, runtime + "/skein");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(t.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   ::chmod(t.c_str(), 0777);

@@ -46,10 +46,14 @@ inline std::vector<TinyToken> Tokens(const std::string& s) {
     uint32_t m = 0;
     if (w.size() > 1) {
       char c = w.back();
-      if (c == ',') m = 1;
-      else if (c == '.') m = 3;
-      else if (c == '|') m = 7;
-      else if (c == '$') m = 8;
+      if (c == ',')
+        m = 1;
+      else if (c == '.')
+        m = 3;
+      else if (c == '|')
+        m = 7;
+      else if (c == '$')
+        m = 8;
       if (m) w.pop_back();
     }
     out.push_back({w, m, text});
@@ -92,8 +96,10 @@ inline std::map<std::string, uint32_t> WriteTinyIndex(const std::string& base,
     recs[i].next_known_token = -1;
     recs[i].file_number = toks[i].text;
     recs[i].file_byte_position = static_cast<int32_t>(10 * i);
-    if (last[w] >= 0) recs[static_cast<size_t>(last[w])].next_known_token = static_cast<int32_t>(i);
-    else types[w].first_token_place = static_cast<int32_t>(i);
+    if (last[w] >= 0)
+      recs[static_cast<size_t>(last[w])].next_known_token = static_cast<int32_t>(i);
+    else
+      types[w].first_token_place = static_cast<int32_t>(i);
     last[w] = static_cast<int32_t>(i);
     types[w].last_token_place = static_cast<int32_t>(i);
     types[w].word_type_num = w;
@@ -106,7 +112,8 @@ inline std::map<std::string, uint32_t> WriteTinyIndex(const std::string& base,
   }
   TMVStatsList stats;
   for (const auto& t : toks) {
-    if (stats.texts.size() < static_cast<size_t>(t.text)) stats.texts.resize(static_cast<size_t>(t.text));
+    if (stats.texts.size() < static_cast<size_t>(t.text))
+      stats.texts.resize(static_cast<size_t>(t.text));
     auto& e = stats.texts[static_cast<size_t>(t.text - 1)];
     e.filename = base + "-text" + std::to_string(t.text) + ".txt";
     ++e.running_words;
@@ -145,8 +152,10 @@ inline std::map<std::string, uint32_t> WriteTinyIndex(const std::string& base,
     for (size_t w = 0; w < W; ++w) {
       table[w] = static_cast<int32_t>(f.Position());
       f.WriteBuffer(&types[w], 24);
-      if (opt.unicode) WriteAString(f, words[w]);
-      else WriteAString8(f, Utf8ToCodePage(words[w], LCIDToCodePage(opt.lcid)));
+      if (opt.unicode)
+        WriteAString(f, words[w]);
+      else
+        WriteAString8(f, Utf8ToCodePage(words[w], LCIDToCodePage(opt.lcid)));
     }
     int64_t end = f.Position();
     f.Seek(61);

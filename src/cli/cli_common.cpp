@@ -16,8 +16,8 @@ namespace skein::cli {
 
 std::string IndexTokensName(const std::string& index) {
   std::string dir = ExtractFileDir(index), name = ExtractFileName(index);
-  static const char* kExts[] = {".tokens", ".types", ".stats", ".markup", ".base_pairs",
-                                ".base_index", ".base_index_sk"};
+  static const char* kExts[] = {".tokens",     ".types",      ".stats",        ".markup",
+                                ".base_pairs", ".base_index", ".base_index_sk"};
   for (const char* e : kExts) {
     std::string ext(e);
     if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
@@ -30,8 +30,8 @@ std::unique_ptr<T_WholeSkeinHolder> OpenIndexHolder(const std::string& index) {
   LoadSettingsReporting();
   std::string tokens = IndexTokensName(index);
   if (!DriveAndFileExist(tokens))
-    throw EMorvane("no corpus index at " + tokens +
-                   ": make one with `skein index " + tokens + " TEXT...`");
+    throw EMorvane("no corpus index at " + tokens + ": make one with `skein index " + tokens +
+                   " TEXT...`");
   auto h = NewHolderForIndex(tokens);
   if (!h->IndexHandler->LoadedTheFiles())
     throw EMorvane("cannot load the corpus index " + tokens +
@@ -47,9 +47,15 @@ void OnSigint(int) {
 }
 }  // namespace
 
-TStopOnCtrlC::TStopOnCtrlC() { std::signal(SIGINT, OnSigint); }
-TStopOnCtrlC::~TStopOnCtrlC() { std::signal(SIGINT, SIG_DFL); }
-bool TStopOnCtrlC::Interrupted() const { return g_interrupted != 0; }
+TStopOnCtrlC::TStopOnCtrlC() {
+  std::signal(SIGINT, OnSigint);
+}
+TStopOnCtrlC::~TStopOnCtrlC() {
+  std::signal(SIGINT, SIG_DFL);
+}
+bool TStopOnCtrlC::Interrupted() const {
+  return g_interrupted != 0;
+}
 
 TCliSession::TCliSession() {
   Progress().SetControllerLink(&terminal_);
@@ -62,7 +68,9 @@ TCliSession::~TCliSession() {
   Progress().SetControllerLink(nullptr);
 }
 
-bool TCliSession::Interrupted() const { return g_interrupted != 0; }
+bool TCliSession::Interrupted() const {
+  return g_interrupted != 0;
+}
 
 std::string FileSizeText(const std::string& path) {
   std::error_code ec;

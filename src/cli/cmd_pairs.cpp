@@ -27,8 +27,9 @@ const std::map<std::string, uint8_t> kStopAt = {
 
 // Applies the command-line overrides to the relation settings in memory (the
 // settings file is not changed).
-void ApplyRelationOverrides(const std::optional<int>& span, const std::optional<std::string>& stop_at,
-                            bool left_right, bool right_only, const std::optional<int>& min_freq,
+void ApplyRelationOverrides(const std::optional<int>& span,
+                            const std::optional<std::string>& stop_at, bool left_right,
+                            bool right_only, const std::optional<int>& min_freq,
                             const std::optional<float>& max_percent,
                             const std::optional<int>& min_texts) {
   wordlist_index_settings_rec ix;
@@ -71,20 +72,20 @@ int RunPairs(const std::string& index) {
 
 void RegisterPairsCommand(CLI::App& app, TCommandRegistry& registry) {
   static TPairOptions o;
-  auto* cmd = app.add_subcommand(
-      "pairs", "build the base pairs of a corpus index (every word with every other word "
-               "within the span, with their positions)");
-  cmd->add_option("INDEX", o.index, "the corpus index (its .tokens file or base name)")
-      ->required();
+  auto* cmd =
+      app.add_subcommand("pairs",
+                         "build the base pairs of a corpus index (every word with every other word "
+                         "within the span, with their positions)");
+  cmd->add_option("INDEX", o.index, "the corpus index (its .tokens file or base name)")->required();
   cmd->add_option("--span", o.span, "running words looked at on each side")
       ->check(CLI::Range(1, 101));
   cmd->add_option("--stop-at", o.stop_at, "boundary a span does not cross")
-      ->check(CLI::IsMember({"none", "punctuation", "sentence", "paragraph", "heading", "section",
-                             "text"}));
+      ->check(CLI::IsMember(
+          {"none", "punctuation", "sentence", "paragraph", "heading", "section", "text"}));
   auto* lr = cmd->add_flag("--left-right", o.left_right, "look to the left as well as the right");
   cmd->add_flag("--right-only", o.right_only, "look to the right only")->excludes(lr);
-  cmd->add_option("--min-freq", o.min_freq,
-                  "minimum frequency of a node word and of a pair")->check(CLI::PositiveNumber);
+  cmd->add_option("--min-freq", o.min_freq, "minimum frequency of a node word and of a pair")
+      ->check(CLI::PositiveNumber);
   cmd->add_option("--max-percent", o.max_percent,
                   "skip node words above this percentage of the running words")
       ->check(CLI::Range(0.0, 100.0));
@@ -93,8 +94,8 @@ void RegisterPairsCommand(CLI::App& app, TCommandRegistry& registry) {
   cmd->footer("Settings not given here come from the settings file (skein settings).");
   registry.Add(cmd, [] {
     LoadSettingsReporting();
-    ApplyRelationOverrides(o.span, o.stop_at, o.left_right, o.right_only, o.min_freq,
-                           o.max_percent, o.min_texts);
+    ApplyRelationOverrides(o.span, o.stop_at, o.left_right, o.right_only, o.min_freq, o.max_percent,
+                           o.min_texts);
     return RunPairs(o.index);
   });
 }

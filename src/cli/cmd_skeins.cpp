@@ -14,8 +14,9 @@ namespace skein::cli {
 
 // Declared in cmd_pairs.cpp.
 int RunPairs(const std::string& index);
-void ApplyRelationOverrides(const std::optional<int>& span, const std::optional<std::string>& stop_at,
-                            bool left_right, bool right_only, const std::optional<int>& min_freq,
+void ApplyRelationOverrides(const std::optional<int>& span,
+                            const std::optional<std::string>& stop_at, bool left_right,
+                            bool right_only, const std::optional<int>& min_freq,
                             const std::optional<float>& max_percent,
                             const std::optional<int>& min_texts);
 
@@ -63,8 +64,8 @@ int RunSkeins(const std::string& index) {
 std::unique_ptr<T_WholeSkeinHolder> HolderWithSkeins(const std::string& index) {
   auto h = HolderWithPairs(index);
   if (!h->IndexSKFileOK())
-    throw EMorvane("the skeins of " + index + " are not built (or were stopped): run `skein skeins " +
-                   index + "` first");
+    throw EMorvane("the skeins of " + index +
+                   " are not built (or were stopped): run `skein skeins " + index + "` first");
   return h;
 }
 

@@ -21,7 +21,9 @@ void Report(const TSettingsLoadResult& r) {
 }
 }  // namespace
 
-void UseSettingsFile(const std::string& path) { Report(LoadSettingsFrom(path)); }
+void UseSettingsFile(const std::string& path) {
+  Report(LoadSettingsFrom(path));
+}
 
 void LoadSettingsReporting() {
   static bool done = false;

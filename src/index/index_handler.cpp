@@ -17,7 +17,9 @@ namespace {
 TWarningHandler g_warning;
 }  // namespace
 
-void SetWarningHandler(TWarningHandler handler) { g_warning = std::move(handler); }
+void SetWarningHandler(TWarningHandler handler) {
+  g_warning = std::move(handler);
+}
 
 void ShowWarning(const std::string& caption, const std::string& text) {
   if (g_warning)
@@ -26,9 +28,8 @@ void ShowWarning(const std::string& caption, const std::string& text) {
     std::cerr << caption << ": " << text << "\n";
 }
 
-TIndexHandler::TIndexHandler(TMorvaneholder* pai, TMVStatsList* stats,
-                             const std::string& filename, TIndexFileOpeningMode mode,
-                             const wordlist_settings_rec& wl_settings)
+TIndexHandler::TIndexHandler(TMorvaneholder* pai, TMVStatsList* stats, const std::string& filename,
+                             TIndexFileOpeningMode mode, const wordlist_settings_rec& wl_settings)
     : fPai(pai), fIndexMode(mode), fStats(stats) {
   SetFileName(filename);
   GetWordlistIndexSettings(IndexSettings);
@@ -40,8 +41,8 @@ TIndexHandler::TIndexHandler(TMorvaneholder* pai, TMVStatsList* stats,
   SetUnicode(false);
   IndexSettings.set_unicode_decided(false);
   uint32_t lcid = pai ? pai->TextSettings().lcid() : 0;
-  fMutualInfoList = std::make_unique<TMutualInfoList>(
-      this, fFilename, IndexSettings.relations(), LCIDToCodePage(lcid), lcid);
+  fMutualInfoList = std::make_unique<TMutualInfoList>(this, fFilename, IndexSettings.relations(),
+                                                      LCIDToCodePage(lcid), lcid);
   TypeIndexTree.fIndexPai = this;
   TokenIndexTree.fIndexPai = this;
   TypeIndexTree.fLCID = TokenIndexTree.fLCID = lcid;

@@ -13,8 +13,19 @@
 namespace skein {
 
 enum class TMISort_system : uint8_t {
-  MI_by_word1, MI_by_freq1, MI_by_word2, MI_by_freq2, MI_by_n_files, MI_by_gap, MI_by_joint,
-  MI_by_MI_score, MI_by_Z_score, MI_by_MI3_score, MI_by_LogL_score, MI_by_T_score, MI_by_Dice,
+  MI_by_word1,
+  MI_by_freq1,
+  MI_by_word2,
+  MI_by_freq2,
+  MI_by_n_files,
+  MI_by_gap,
+  MI_by_joint,
+  MI_by_MI_score,
+  MI_by_Z_score,
+  MI_by_MI3_score,
+  MI_by_LogL_score,
+  MI_by_T_score,
+  MI_by_Dice,
   MI_by_category
 };
 
@@ -51,9 +62,8 @@ class TMutualInfoList {
   void* TheIndexHandler;
   std::string fSourceIndexFilename;
   TMutual_info_settings32 fSettings;
-  std::array<TMISort_system, 3> fsort_system{TMISort_system::MI_by_word1,
-                                             TMISort_system::MI_by_joint,
-                                             TMISort_system::MI_by_word2};
+  std::array<TMISort_system, 3> fsort_system{
+      TMISort_system::MI_by_word1, TMISort_system::MI_by_joint, TMISort_system::MI_by_word2};
   bool incompatible_with_reference_index = false;
 
  private:

@@ -19,11 +19,14 @@ bool EndsWith(const std::string& s, const std::string& e) {
   return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
 }
 
-std::string Pos(int64_t p) { return p == NONE ? std::string("NONE") : std::to_string(p); }
+std::string Pos(int64_t p) {
+  return p == NONE ? std::string("NONE") : std::to_string(p);
+}
 
 std::string ListText(const TMVLongintList& l) {
   std::string s;
-  for (int32_t i = 0; i < l.Count(); ++i) s += (i ? " " : "") + std::to_string(l.Values()[static_cast<size_t>(i)]);
+  for (int32_t i = 0; i < l.Count(); ++i)
+    s += (i ? " " : "") + std::to_string(l.Values()[static_cast<size_t>(i)]);
   return s;
 }
 
@@ -50,13 +53,16 @@ void DumpNotes(TStream& f, std::ostream& out) {
   if (!ok) throw EStreamError("notes cut short");
 }
 
-bool Shown(int64_t i, int64_t limit) { return limit < 0 || i < limit; }
+bool Shown(int64_t i, int64_t limit) {
+  return limit < 0 || i < limit;
+}
 
 void DumpTokens(TFileStream& f, std::ostream& out, int64_t limit) {
   int32_t n = DumpHeader(f, out);
   if (n < 0) throw EStreamError("not a corpus index header");
   if (kHeaderSize + kTokenRecSize * static_cast<int64_t>(n) + kTrailerSize > f.Size())
-    throw EStreamError("the file is shorter than its " + std::to_string(n) + " records and trailer");
+    throw EStreamError("the file is shorter than its " + std::to_string(n) +
+                       " records and trailer");
   out << "index  word      markers  next      text  byte\n";
   for (int32_t i = 0; i < n; ++i) {
     TTokensFileRec r;
@@ -120,7 +126,11 @@ void DumpTypes(TFileStream& f, std::ostream& out, int64_t limit) {
     if (!Shown(w, limit)) continue;
     out << std::left << std::setw(10) << d.word_type_num << std::setw(10) << at << std::setw(10)
         << d.first_token_place << std::setw(10) << d.last_token_place << std::setw(7) << d.n_texts
-        << std::setw(9) << d.freq << text << (d.word_type_num != static_cast<uint32_t>(w) ? "  (word number does not match its table entry)" : "") << "\n";
+        << std::setw(9) << d.freq << text
+        << (d.word_type_num != static_cast<uint32_t>(w)
+                ? "  (word number does not match its table entry)"
+                : "")
+        << "\n";
   }
   if (limit >= 0 && n > limit) out << "... " << (n - limit) << " more types\n";
   f.Seek(end);
@@ -171,7 +181,8 @@ void DumpBasePairs(TFileStream& f, std::ostream& out, int64_t limit) {
       f.Seek(at);
       f.ReadBuffer(&h, sizeof h);
       TMVLongintList pos;
-      if (!pos.ReadFromStream(f)) throw EStreamError("positions cut short at " + std::to_string(at));
+      if (!pos.ReadFromStream(f))
+        throw EStreamError("positions cut short at " + std::to_string(at));
       if (Shown(pairs++, limit))
         out << "@" << at << " pair " << h.base_word << " " << h.partner << "  freq " << h.base_freq
             << "/" << h.partner_freq << "  joint " << h.joint_freq << "  texts " << h.n_texts
@@ -181,7 +192,8 @@ void DumpBasePairs(TFileStream& f, std::ostream& out, int64_t limit) {
     if (sig == kSkeinSignature) {
       f.Seek(at);
       TPlaceAndLongintList r;
-      if (!r.ReadFromStream(f)) throw EStreamError("skein record cut short at " + std::to_string(at));
+      if (!r.ReadFromStream(f))
+        throw EStreamError("skein record cut short at " + std::to_string(at));
       if (Shown(skeins++, limit))
         out << "@" << at << " skein " << r.data.wordnumber << " from " << r.data.place_in_main_index
             << "  with " << ListText(r.data.PairedWords) << "\n";
@@ -200,8 +212,8 @@ void DumpBaseIndex(TBPIndexFileStream& bi, std::ostream& out, int64_t limit) {
     if (bi.Remaining() == 0) throw EStreamError("the sentinels are missing");
     int64_t at = bi.Position();
     TThreeIntRec r = bi.ReadARec();
-    bool sentinel = r.TypeRecs.size() == 2 && r.TypeRecs[0] == kSentinelWord &&
-                    r.TypeRecs[1] == kSentinelWord;
+    bool sentinel =
+        r.TypeRecs.size() == 2 && r.TypeRecs[0] == kSentinelWord && r.TypeRecs[1] == kSentinelWord;
     if (sentinel) {
       ++sentinels;
       out << "@" << at << " sentinel " << sentinels << ": " << r.filepos << "\n";
@@ -234,7 +246,8 @@ void DumpBaseIndexSk(TFileStream& f, std::ostream& out, int64_t limit) {
     TPlaceInBPI l;
     f.ReadBuffer(&l, 16);
     if (Shown(links++, limit))
-      out << "@" << at << " link: skein at " << Pos(l.details_at) << ", next " << Pos(l.next) << "\n";
+      out << "@" << at << " link: skein at " << Pos(l.details_at) << ", next " << Pos(l.next)
+          << "\n";
   }
   if (f.Remaining() > 0) throw EStreamError("a link is cut short at the end");
   out << links << " links\n";
@@ -250,13 +263,20 @@ bool DumpFile(const std::string& filename, std::ostream& out, int64_t limit) {
       return true;
     }
     TFileStream f(filename, fmOpenReadShared);
-    if (EndsWith(filename, ".tokens")) DumpTokens(f, out, limit);
-    else if (EndsWith(filename, ".types")) DumpTypes(f, out, limit);
-    else if (EndsWith(filename, ".stats")) DumpStats(f, out, limit);
-    else if (EndsWith(filename, ".base_pairs")) DumpBasePairs(f, out, limit);
-    else if (EndsWith(filename, ".base_index_sk")) DumpBaseIndexSk(f, out, limit);
-    else throw EMorvane("unknown kind of file (expected .tokens, .types, .stats, .base_pairs, "
-                        ".base_index or .base_index_sk)");
+    if (EndsWith(filename, ".tokens"))
+      DumpTokens(f, out, limit);
+    else if (EndsWith(filename, ".types"))
+      DumpTypes(f, out, limit);
+    else if (EndsWith(filename, ".stats"))
+      DumpStats(f, out, limit);
+    else if (EndsWith(filename, ".base_pairs"))
+      DumpBasePairs(f, out, limit);
+    else if (EndsWith(filename, ".base_index_sk"))
+      DumpBaseIndexSk(f, out, limit);
+    else
+      throw EMorvane(
+          "unknown kind of file (expected .tokens, .types, .stats, .base_pairs, "
+          ".base_index or .base_index_sk)");
     return true;
   } catch (const std::exception& e) {
     out << "damaged: " << e.what() << "\n";

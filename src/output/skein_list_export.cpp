@@ -57,7 +57,8 @@ TSkeinListResult ExportSkeinList(T_WholeSkeinHolder& h, const std::string& filen
     }
   }
   const TMVStatsList* stats = ih.Stats();
-  std::string text = "\\TOTAL\\\t" + std::to_string(stats ? stats->TotalRunningWords() : 0) + "\r\n";
+  std::string text =
+      "\\TOTAL\\\t" + std::to_string(stats ? stats->TotalRunningWords() : 0) + "\r\n";
   for (const auto& [key, e] : working) text += e.text + "\t" + std::to_string(e.count) + "\r\n";
   WriteFileSafely(filename, Utf16LeWithBom(text));
   result.lines = static_cast<int32_t>(working.size());

@@ -15,14 +15,13 @@ bool TMVStatsList::SaveToStream(TStream& s) const {
     s.WriteValue<int32_t>(NumberOfTexts());
     for (const auto& t : texts) {
       WriteAString(s, t.filename);
-      for (int32_t v : {t.running_words, t.tokens, t.types, t.sentences, t.paragraphs,
-                        t.sections})
+      for (int32_t v : {t.running_words, t.tokens, t.types, t.sentences, t.paragraphs, t.sections})
         s.WriteValue(v);
       s.WriteValue(t.bytes);
     }
     const auto& o = overall;
-    for (int32_t v : {o.running_words, o.tokens, o.types, o.texts, o.sentences, o.paragraphs,
-                      o.sections})
+    for (int32_t v :
+         {o.running_words, o.tokens, o.types, o.texts, o.sentences, o.paragraphs, o.sections})
       s.WriteValue(v);
     s.WriteValue(o.bytes);
     s.WriteValue<int32_t>(static_cast<int32_t>(folders.size()));
@@ -43,15 +42,15 @@ bool TMVStatsList::ReadFromStream(TStream& s) {
     for (int32_t i = 0; i < n; ++i) {
       TMVTextStats t;
       t.filename = ReadAString(s);
-      for (int32_t* p : {&t.running_words, &t.tokens, &t.types, &t.sentences, &t.paragraphs,
-                         &t.sections})
+      for (int32_t* p :
+           {&t.running_words, &t.tokens, &t.types, &t.sentences, &t.paragraphs, &t.sections})
         *p = s.ReadValue<int32_t>();
       t.bytes = s.ReadValue<int64_t>();
       texts.push_back(std::move(t));
     }
     auto& o = overall;
-    for (int32_t* p : {&o.running_words, &o.tokens, &o.types, &o.texts, &o.sentences,
-                       &o.paragraphs, &o.sections})
+    for (int32_t* p : {&o.running_words, &o.tokens, &o.types, &o.texts, &o.sentences, &o.paragraphs,
+                       &o.sections})
       *p = s.ReadValue<int32_t>();
     o.bytes = s.ReadValue<int64_t>();
     int32_t f = ReadCheckedCount(s, 4);

@@ -24,14 +24,18 @@ void SetLogFilename(const std::string& name) {
   Recheck();
 }
 
-const std::string& LogFilename() { return g_log_name; }
+const std::string& LogFilename() {
+  return g_log_name;
+}
 
 void SetLoggingWanted(bool wanted) {
   g_wanted = wanted;
   Recheck();
 }
 
-bool Logging() { return g_on; }
+bool Logging() {
+  return g_on;
+}
 
 void AddToLogFile(const std::string& line) {
   if (!g_on) return;

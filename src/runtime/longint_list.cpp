@@ -17,7 +17,9 @@ int32_t TMVLongintList::IndexOF(int32_t v) const {
   return it == values_.end() ? -1 : static_cast<int32_t>(it - values_.begin());
 }
 
-void TMVLongintList::Sort() { std::sort(values_.begin(), values_.end()); }
+void TMVLongintList::Sort() {
+  std::sort(values_.begin(), values_.end());
+}
 
 void TMVLongintList::Sort(const TCompare& compare) {
   std::sort(values_.begin(), values_.end(),

@@ -16,7 +16,7 @@ TMappedFile::TMappedFile(const std::string& filename, int64_t length) {
   if (length <= 0) return;
   int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EStreamError("cannot open " + filename + ": " + std::strerror(errno));
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size < length) {
     ::close(fd);
     throw EStreamError("cannot map " + filename + ": the file is shorter than expected");

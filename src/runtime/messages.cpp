@@ -112,6 +112,8 @@ const std::string& Msg(std::string_view id) {
   return unknown;
 }
 
-bool HasMsg(std::string_view id) { return Table().count(id) > 0; }
+bool HasMsg(std::string_view id) {
+  return Table().count(id) > 0;
+}
 
 }  // namespace skein

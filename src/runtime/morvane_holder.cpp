@@ -11,11 +11,16 @@ namespace skein {
 
 std::string ListTypeDisplayName(uint8_t list_type) {
   switch (list_type) {
-    case lt_statistics: return "Statistics";
-    case lt_corpus_index: return "Corpus index";
-    case lt_relations: return "Relationships";
-    case lt_skeins: return "Skeins";
-    default: return "List";
+    case lt_statistics:
+      return "Statistics";
+    case lt_corpus_index:
+      return "Corpus index";
+    case lt_relations:
+      return "Relationships";
+    case lt_skeins:
+      return "Skeins";
+    default:
+      return "List";
   }
 }
 
@@ -51,7 +56,9 @@ TMorvaneholder::~TMorvaneholder() {
 
 void TMorvaneholder::AddSettingsNotes(TMorvaneStringlist&) {}
 
-void TMorvaneholder::StartTiming() { fstart_time = std::chrono::steady_clock::now(); }
+void TMorvaneholder::StartTiming() {
+  fstart_time = std::chrono::steady_clock::now();
+}
 
 double TMorvaneholder::ElapsedTime(bool reset_time) {
   auto now = std::chrono::steady_clock::now();
@@ -64,8 +71,7 @@ std::pair<int, int> TMorvaneholder::CentreOfMainForm() const {
   return fOnGetCentreOfMainForm ? fOnGetCentreOfMainForm() : std::pair<int, int>{0, 0};
 }
 
-void TMorvaneholder::AddNotes(int number, const std::string& filename,
-                              const std::string& message) {
+void TMorvaneholder::AddNotes(int number, const std::string& filename, const std::string& message) {
   SetStandardNotes(fNotes, number, filename, message);
 }
 

@@ -31,8 +31,8 @@ struct TAllFileHandledInfo {
 class TMorvaneholder {
  public:
   TMorvaneholder(TOnGetCentreOfMainForm on_centre, TOnMainListEntriesKnown on_entries_known,
-                 TOnDudFile on_dud_file, const textsett_rec32& text_settings,
-                 bool using_stoplist, bool using_lemmalist, TTextTagHandler* tag_handler,
+                 TOnDudFile on_dud_file, const textsett_rec32& text_settings, bool using_stoplist,
+                 bool using_lemmalist, TTextTagHandler* tag_handler,
                  TTagsToTranslateList* translate_tag_handler);
   virtual ~TMorvaneholder();
   TMorvaneholder(const TMorvaneholder&) = delete;

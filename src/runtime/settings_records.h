@@ -51,23 +51,23 @@ void TByteRecord<N>::SetText16(size_t off, size_t max_units, const std::string& 
 
 // ---- textsett_rec32: text settings, 3,028 bytes.
 struct textsett_rec32 : TByteRecord<3028> {
-  static constexpr size_t kLCID = 4;             // uint32
-  static constexpr size_t kLanguageName = 8;     // 18 UTF-16 units
+  static constexpr size_t kLCID = 4;          // uint32
+  static constexpr size_t kLanguageName = 8;  // 18 UTF-16 units
   static constexpr size_t kLanguageNameUnits = 18;
-  static constexpr size_t kCodePage = 46;        // uint16
-  static constexpr size_t kDisplayFont = 48;     // 100 UTF-16 units
+  static constexpr size_t kCodePage = 46;     // uint16
+  static constexpr size_t kDisplayFont = 48;  // 100 UTF-16 units
   static constexpr size_t kFontUnits = 100;
   static constexpr size_t kDisplayFontSize = 248;  // int32
-  static constexpr size_t kPrintFont = 252;      // 100 UTF-16 units
-  static constexpr size_t kPrintFontSize = 452;  // int32
-  static constexpr size_t kUnwantedTags = 456;   // 24 bytes
-  static constexpr size_t kIgnoreTags = 480;     // bool
-  static constexpr size_t kIgnoreTagType = 481;  // uint8
-  static constexpr size_t kSelectWithin = 482;   // bool
-  static constexpr size_t kSelectBetween = 483;  // bool
-  static constexpr size_t kFilledMark = 936;     // uint16, non-zero in a filled record
-  static constexpr size_t kMarkers = 940;        // markers 14..21, 204 bytes each
-  static constexpr size_t kMarkerSize = 204;     // 100 UTF-16 units + flag + 3 spare
+  static constexpr size_t kPrintFont = 252;        // 100 UTF-16 units
+  static constexpr size_t kPrintFontSize = 452;    // int32
+  static constexpr size_t kUnwantedTags = 456;     // 24 bytes
+  static constexpr size_t kIgnoreTags = 480;       // bool
+  static constexpr size_t kIgnoreTagType = 481;    // uint8
+  static constexpr size_t kSelectWithin = 482;     // bool
+  static constexpr size_t kSelectBetween = 483;    // bool
+  static constexpr size_t kFilledMark = 936;       // uint16, non-zero in a filled record
+  static constexpr size_t kMarkers = 940;          // markers 14..21, 204 bytes each
+  static constexpr size_t kMarkerSize = 204;       // 100 UTF-16 units + flag + 3 spare
   static constexpr size_t kMarkerUnits = 100;
 
   uint32_t lcid() const { return Get<uint32_t>(kLCID); }
@@ -111,32 +111,32 @@ static_assert(sizeof(textsett_rec32) == 3028);
 
 // ---- wordlist_settings_rec: 24 bytes (inside the index settings' tail).
 struct wordlist_settings_rec : TByteRecord<24> {
-  static constexpr size_t kTokenLimit = 0;     // uint16
-  static constexpr size_t kRunningWords = 4;   // int32
-  static constexpr size_t kMaxWordFreq = 16;   // int32
-  static constexpr size_t kCaseSensitive = 20; // bool
-  static constexpr size_t kMinWordFreq = 21;   // uint8
-  static constexpr size_t kMinWordLen = 22;    // uint8
-  static constexpr size_t kMaxWordLen = 23;    // uint8
+  static constexpr size_t kTokenLimit = 0;      // uint16
+  static constexpr size_t kRunningWords = 4;    // int32
+  static constexpr size_t kMaxWordFreq = 16;    // int32
+  static constexpr size_t kCaseSensitive = 20;  // bool
+  static constexpr size_t kMinWordFreq = 21;    // uint8
+  static constexpr size_t kMinWordLen = 22;     // uint8
+  static constexpr size_t kMaxWordLen = 23;     // uint8
 };
 static_assert(sizeof(wordlist_settings_rec) == 24);
 
 // ---- TMutual_info_settings32: relation settings, 180 bytes.
 struct TMutual_info_settings32 : TByteRecord<180> {
-  static constexpr size_t kForm = 0;              // uint8, 7
-  static constexpr size_t kStopAt = 1;            // uint8 0..6
-  static constexpr size_t kOmitSameWord = 2;      // bool
-  static constexpr size_t kOmitNumbers = 3;       // bool
-  static constexpr size_t kShowPairsBothWays = 4; // bool
-  static constexpr size_t kRecomputeTokens = 5;   // bool
-  static constexpr size_t kToLeftAndRight = 6;    // bool
-  static constexpr size_t kStoplistMode = 7;      // uint8 0..3
-  static constexpr size_t kRequireAny = 8;        // bool
-  static constexpr size_t kSpan = 16;             // int32
-  static constexpr size_t kMinFreq = 20;          // int32
-  static constexpr size_t kMaxPercent = 24;       // float
-  static constexpr size_t kMinDice = 28;          // float, then MI, MI3, Z, LL, T
-  static constexpr size_t kMinTexts = 96;         // int32
+  static constexpr size_t kForm = 0;               // uint8, 7
+  static constexpr size_t kStopAt = 1;             // uint8 0..6
+  static constexpr size_t kOmitSameWord = 2;       // bool
+  static constexpr size_t kOmitNumbers = 3;        // bool
+  static constexpr size_t kShowPairsBothWays = 4;  // bool
+  static constexpr size_t kRecomputeTokens = 5;    // bool
+  static constexpr size_t kToLeftAndRight = 6;     // bool
+  static constexpr size_t kStoplistMode = 7;       // uint8 0..3
+  static constexpr size_t kRequireAny = 8;         // bool
+  static constexpr size_t kSpan = 16;              // int32
+  static constexpr size_t kMinFreq = 20;           // int32
+  static constexpr size_t kMaxPercent = 24;        // float
+  static constexpr size_t kMinDice = 28;           // float, then MI, MI3, Z, LL, T
+  static constexpr size_t kMinTexts = 96;          // int32
 
   uint8_t stop_at() const { return bytes[kStopAt]; }
   void set_stop_at(uint8_t v) { bytes[kStopAt] = v; }
@@ -163,21 +163,21 @@ static_assert(sizeof(TMutual_info_settings32) == 180);
 // the trailer of ".tokens": form marker, text settings, relation settings,
 // 140-byte tail.
 struct wordlist_index_settings_rec : TByteRecord<3352> {
-  static constexpr size_t kFormMarker = 0;       // int32
-  static constexpr size_t kTextSettings = 4;     // textsett_rec32
-  static constexpr size_t kRelations = 3032;     // TMutual_info_settings32
-  static constexpr size_t kTail = 3212;          // 140 bytes
-  static constexpr size_t kConcValue = kTail + 0;        // int32
-  static constexpr size_t kWordlistSettings = kTail + 4; // wordlist_settings_rec
-  static constexpr size_t kNotCounted = kTail + 28;      // int32
-  static constexpr size_t kCopied40 = kTail + 32;        // 40 bytes refreshed from the store
-  static constexpr size_t kMainWordMinFreq = kTail + 36; // int32 (3,248)
-  static constexpr size_t kExcludingPercent = kTail + 40;// float (3,252)
-  static constexpr size_t kStopAtCopy = kTail + 44;      // uint8 (3,256)
-  static constexpr size_t kProcessAll = kTail + 72;      // bool
-  static constexpr size_t kUnicode = kTail + 74;         // bool
-  static constexpr size_t kUnicodeDecided = kTail + 75;  // bool
-  static constexpr size_t kMinTypeFreq = kTail + 80;     // int32
+  static constexpr size_t kFormMarker = 0;                 // int32
+  static constexpr size_t kTextSettings = 4;               // textsett_rec32
+  static constexpr size_t kRelations = 3032;               // TMutual_info_settings32
+  static constexpr size_t kTail = 3212;                    // 140 bytes
+  static constexpr size_t kConcValue = kTail + 0;          // int32
+  static constexpr size_t kWordlistSettings = kTail + 4;   // wordlist_settings_rec
+  static constexpr size_t kNotCounted = kTail + 28;        // int32
+  static constexpr size_t kCopied40 = kTail + 32;          // 40 bytes refreshed from the store
+  static constexpr size_t kMainWordMinFreq = kTail + 36;   // int32 (3,248)
+  static constexpr size_t kExcludingPercent = kTail + 40;  // float (3,252)
+  static constexpr size_t kStopAtCopy = kTail + 44;        // uint8 (3,256)
+  static constexpr size_t kProcessAll = kTail + 72;        // bool
+  static constexpr size_t kUnicode = kTail + 74;           // bool
+  static constexpr size_t kUnicodeDecided = kTail + 75;    // bool
+  static constexpr size_t kMinTypeFreq = kTail + 80;       // int32
 
   int32_t form_marker() const { return Get<int32_t>(kFormMarker); }
   void set_form_marker(int32_t v) { Set(kFormMarker, v); }
@@ -244,7 +244,7 @@ struct TSkeinMutualChecks : TByteRecord<216> {
   static constexpr size_t kHideFailing = 1;     // bool
   static constexpr size_t kTestAllWords = 2;    // bool
   static constexpr size_t kStats = 4;
-  static constexpr size_t kRequireAny = 52;     // bool: any enabled statistic suffices
+  static constexpr size_t kRequireAny = 52;  // bool: any enabled statistic suffices
   static constexpr int kNStats = 6;
 
   bool lookup_required() const { return GetBool(kLookupRequired); }

@@ -61,8 +61,8 @@ bool GetTagTranslateModified();
 bool GetTagsTranslateWanted();
 bool GetTextSelectingWithin();
 std::string GetTextSelectWithinContext(int i);  // i = 1..28
-void SetTagFlags(bool keep_modified, bool keep_wanted, bool exclude_modified,
-                 bool exclude_wanted, bool translate_modified, bool translate_wanted);
+void SetTagFlags(bool keep_modified, bool keep_wanted, bool exclude_modified, bool exclude_wanted,
+                 bool translate_modified, bool translate_wanted);
 void SetTextSelectWithinContext(int i, const std::string& context);
 
 // ---- progress record handed to the controller

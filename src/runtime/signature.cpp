@@ -26,15 +26,22 @@ void TCheckSignature::SetText(const std::string& s) {
   std::memcpy(text, s.data(), text_len);
 }
 
-int32_t CurrentToolSignature() { return kSuiteSignature; }
+int32_t CurrentToolSignature() {
+  return kSuiteSignature;
+}
 
 std::string ListTypeSignatureText(uint8_t list_type) {
   switch (list_type) {
-    case lt_statistics: return "MV6 statistics list";
-    case lt_corpus_index: return "MV6 corpus index";
-    case lt_relations: return "MV6 relations list";
-    case lt_skeins: return "MV6 skein results";
-    default: return {};
+    case lt_statistics:
+      return "MV6 statistics list";
+    case lt_corpus_index:
+      return "MV6 corpus index";
+    case lt_relations:
+      return "MV6 relations list";
+    case lt_skeins:
+      return "MV6 skein results";
+    default:
+      return {};
   }
 }
 
@@ -77,19 +84,27 @@ bool DriveAndFileExist(const std::string& name) {
 
 std::string Tool_Name(uint8_t tool) {
   switch (tool) {
-    case tool_concordance: return "Concordance";
-    case tool_controller: return "Controller";
-    case tool_skein: return "Skeins";
-    default: return "Tool " + std::to_string(tool);
+    case tool_concordance:
+      return "Concordance";
+    case tool_controller:
+      return "Controller";
+    case tool_skein:
+      return "Skeins";
+    default:
+      return "Tool " + std::to_string(tool);
   }
 }
 
 std::string ToolShortExeName(uint8_t tool) {
   switch (tool) {
-    case tool_concordance: return "concordance";
-    case tool_controller: return "controller";
-    case tool_skein: return "skein";
-    default: return "tool" + std::to_string(tool);
+    case tool_concordance:
+      return "concordance";
+    case tool_controller:
+      return "controller";
+    case tool_skein:
+      return "skein";
+    default:
+      return "tool" + std::to_string(tool);
   }
 }
 
@@ -104,7 +119,7 @@ namespace {
 void EnsurePrivateDir(const std::string& dir) {
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
     throw EMorvane("cannot create the temporary folder " + dir + ": " + std::strerror(errno));
-  struct stat st{};
+  struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     throw EMorvane("the temporary folder is not a folder: " + dir);
   if (st.st_uid != ::getuid())

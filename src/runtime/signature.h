@@ -81,10 +81,10 @@ bool IsAMorvane32BitFile(TMVStored_File_rec& rec);
 bool DriveAndFileExist(const std::string& name);
 
 // Tool identities.
-std::string Tool_Name(uint8_t tool);             // display name
-std::string ToolShortExeName(uint8_t tool);      // short executable file name
-std::string ToolFullExeName(uint8_t tool);       // full path of the executable
-extern uint8_t current_tool;                     // 7 while this tool runs
+std::string Tool_Name(uint8_t tool);         // display name
+std::string ToolShortExeName(uint8_t tool);  // short executable file name
+std::string ToolFullExeName(uint8_t tool);   // full path of the executable
+extern uint8_t current_tool;                 // 7 while this tool runs
 
 // The suite's temporary folder: per user, created private (0700). Its
 // location can be set with the SKEIN_TEMP_DIR environment variable; otherwise

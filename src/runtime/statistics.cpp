@@ -40,8 +40,8 @@ double Z_Score(int32_t Fm, int32_t Fw, int32_t J, int32_t N, int32_t span) {
 double Log_Likelihood_Lancaster(int32_t Fm, int32_t Fw, int32_t J, int32_t N) {
   if (N <= 0) return 0.0;
   double n = N;
-  double o[4] = {static_cast<double>(J), static_cast<double>(Fm) - J,
-                 static_cast<double>(Fw) - J, n - Fm - Fw + J};
+  double o[4] = {static_cast<double>(J), static_cast<double>(Fm) - J, static_cast<double>(Fw) - J,
+                 n - Fm - Fw + J};
   double rows[2] = {o[0] + o[1], o[2] + o[3]};
   double cols[2] = {o[0] + o[2], o[1] + o[3]};
   double g = 0;
@@ -65,9 +65,15 @@ size_t MultisetIntersection(std::vector<uint32_t> a, std::vector<uint32_t> b) {
   std::sort(b.begin(), b.end());
   size_t i = 0, j = 0, n = 0;
   while (i < a.size() && j < b.size()) {
-    if (a[i] < b[j]) ++i;
-    else if (b[j] < a[i]) ++j;
-    else { ++n; ++i; ++j; }
+    if (a[i] < b[j])
+      ++i;
+    else if (b[j] < a[i])
+      ++j;
+    else {
+      ++n;
+      ++i;
+      ++j;
+    }
   }
   return n;
 }

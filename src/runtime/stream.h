@@ -94,8 +94,8 @@ class TMemoryStream : public TStream {
 // that the stored-file formats and callers name (0xFF00 create, 66 open
 // read-write shared, 64 open read-only shared).
 enum TFileMode : uint16_t {
-  fmCreate = 0xFF00,       // create or empty, read and write
-  fmOpenRead = 0x0000,     // existing file, read only
+  fmCreate = 0xFF00,    // create or empty, read and write
+  fmOpenRead = 0x0000,  // existing file, read only
   fmOpenReadWrite = 0x0002,
   fmShareDenyNone = 0x0040,
   fmOpenReadShared = fmOpenRead | fmShareDenyNone,            // 64

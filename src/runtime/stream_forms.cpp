@@ -26,7 +26,9 @@ std::u16string ReadAString16(TStream& s) {
   return u;
 }
 
-std::string ReadAString(TStream& s) { return Utf16ToUtf8(ReadAString16(s)); }
+std::string ReadAString(TStream& s) {
+  return Utf16ToUtf8(ReadAString16(s));
+}
 
 void WriteAString8(TStream& s, std::string_view bytes) {
   s.WriteValue<int32_t>(static_cast<int32_t>(bytes.size()));

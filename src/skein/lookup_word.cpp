@@ -42,7 +42,8 @@ bool Glob(const std::vector<UChar32>& p, const std::vector<UChar32>& w, size_t w
 }
 
 bool IsWordChar(UChar32 c) {
-  return u_isalnum(c) || c == '\'' || c == '-' || c == 0x2019 || u_charType(c) == U_NON_SPACING_MARK;
+  return u_isalnum(c) || c == '\'' || c == '-' || c == 0x2019 ||
+         u_charType(c) == U_NON_SPACING_MARK;
 }
 }  // namespace
 

@@ -17,8 +17,7 @@ T_WholeSkeinHolder::T_WholeSkeinHolder(TOnGetCentreOfMainForm on_centre,
                                        TTextTagHandler* tag_handler,
                                        TTagsToTranslateList* translate_list)
     : TMorvaneholder(std::move(on_centre), std::move(on_entries_known), std::move(on_dud_file),
-                     text_settings, using_stoplist, using_lemmalist, tag_handler,
-                     translate_list) {
+                     text_settings, using_stoplist, using_lemmalist, tag_handler, translate_list) {
   words_used_count = 0;
   GetSkeinSettings(skein_settings);
   DetailedClusterList = std::make_unique<TStrAndClusterDetailsList>(this, 0);
@@ -36,8 +35,8 @@ void T_WholeSkeinHolder::SetBasePairsFilename(const std::string& file_name) {
 
 bool T_WholeSkeinHolder::StartAnIndexHandler(const std::string& filename,
                                              TIndexFileOpeningMode mode) {
-  IndexHandler = std::make_unique<TIndexHandler>(this, SkeinStats, filename, mode,
-                                                 wordlist_settings);
+  IndexHandler =
+      std::make_unique<TIndexHandler>(this, SkeinStats, filename, mode, wordlist_settings);
   IndexHandler->fTextTagHandler = TextTagHandler;
   return true;
 }
@@ -75,7 +74,9 @@ std::string Today() {
 }
 }  // namespace
 
-std::string StopAtName(uint8_t stop_at) { return Msg(stop_at <= 6 ? kStopAtIds[stop_at] : kStopAtIds[0]); }
+std::string StopAtName(uint8_t stop_at) {
+  return Msg(stop_at <= 6 ? kStopAtIds[stop_at] : kStopAtIds[0]);
+}
 
 void T_WholeSkeinHolder::AddSettingsNotes(TMorvaneStringlist& notes) {
   notes.Add(MsgFmt("MVLanguageUsed", ftextsettings.language_name()));
