@@ -17,20 +17,13 @@
 
 namespace skein::cli {
 
-std::unique_ptr<T_WholeSkeinHolder> HolderWithSkeins(const std::string& index);
-
 namespace {
 
-int32_t FindMainWord(const TSkeinBaseWordRecList& words, const std::string& word,
-                     const std::string& index) {
-  std::string want = LowerCase(word);
-  for (int32_t i = 0; i < words.Count(); ++i) {
-    TExtraSkeinBaseWordRec e;
-    words.GetOne(i, e);
-    if (LowerCase(e.SkeinBaseWordRec.str) == want) return i;
-  }
-  throw EMorvane("\"" + word + "\" is not a main word of " + index + " (`skein words " + index +
-                 "` lists them)");
+int32_t FindMainWord(const TSkeinSession& session, const std::string& word) {
+  const int32_t i = session.FindMainWord(word);
+  if (i >= 0) return i;
+  throw EMorvane(session.NotAMainWordReason(word) + " (`skein words " + session.TokensName() +
+                 "` lists the main words)");
 }
 
 // A row as `skein show` prints it: indented by level (unless tab-separated),
@@ -65,16 +58,16 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
                 "and leave out those the filter hides");
   cmd->add_flag("--tsv", tsv, "tab-separated columns without indentation");
   registry.Add(cmd, [] {
-    LoadSettingsReporting();
-    auto h = HolderWithSkeins(index);
-    h->BuildMainWords();
-    if (!h->MainWords || h->MainWords->Count() == 0)
+    auto session = OpenSession(index);
+    WarnIfSettingsDiffer(*session);
+    if (!session->BuildMainWords(TMVSkeinSort::sk_alphabetical))
       throw EMorvane("no main words in " + index +
                      " (`skein settings set "
                      "index.main_word_min_freq 0` lists every word with a skein)");
     std::vector<int32_t> items;
-    for (const auto& w : words) items.push_back(FindMainWord(*h->MainWords, w, index));
-    h->BuildDetailedClusterlist(items, tree);
+    for (const auto& w : words) items.push_back(FindMainWord(*session, w));
+    session->BuildDetails(items, tree);
+    T_WholeSkeinHolder& holder = session->Holder();
     // Rows go out as they are made, through one buffer.
     std::string out = "Skein\tFreq.\tDetails\n";
     auto print = [&](const TDetailsRow& r) {
@@ -84,9 +77,9 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
         out.clear();
       }
     };
-    const TStrAndClusterDetailsList& list = *h->DetailedClusterList;
+    const TStrAndClusterDetailsList& list = session->Details();
     if (filter) {
-      TFilterResult f = FilterDetailsRows(*h, DetailsRows(list, tree, level));
+      TFilterResult f = FilterDetailsRows(holder, DetailsRows(list, tree, level));
       std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
       // The rows again, with the new summaries.
       size_t i = 0;
@@ -116,7 +109,7 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
     }
     std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     std::cout.flush();
-    LeaveForExit(std::move(h));
+    LeaveForExit(std::move(session));
     return 0;
   });
 }
@@ -133,10 +126,12 @@ void RegisterList(CLI::App& app, TCommandRegistry& registry) {
   cmd->add_option("--min", min, "minimum skein frequency")->check(CLI::PositiveNumber);
   registry.Add(cmd, [] {
     LoadSettingsReporting();
-    TCliSession session;
-    auto h = HolderWithSkeins(index);
-    h->BuildMainWords();
-    TSkeinListResult r = ExportSkeinList(*h, output, min);
+    CheckOutputFile(output, {IndexTokensName(index)});
+    TCliSession cli;
+    auto session = OpenSession(index);
+    WarnIfSettingsDiffer(*session);
+    session->BuildMainWords(TMVSkeinSort::sk_alphabetical);
+    TSkeinListResult r = ExportSkeinList(session->Holder(), output, min);
     std::cout << "skeins listed:  " << IntToDecStr(r.lines) << " (from "
               << IntToDecStr(r.main_words) << " main words)\n"
               << MsgFmt("MVSavedOK", output) << "\n";

@@ -359,7 +359,7 @@ TIndexMakerSummary TIndexMaker::Run() {
     piece.Clear();
     while (reader.ReadPiece(piece)) {
       tokenizer.Feed(piece);
-      if (panic_mode.load() >= 2) throw EMorvane("stopped; no index written");
+      if (CurrentStop().Level() >= 2) throw EMorvane("stopped; no index written");
     }
     tokenizer.EndText();
     run.EndText();

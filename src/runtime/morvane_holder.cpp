@@ -46,7 +46,6 @@ TMorvaneholder::TMorvaneholder(TOnGetCentreOfMainForm on_centre,
       fOnDudFile(std::move(on_dud_file)),
       Using_Stoplist(using_stoplist),
       Using_Lemmalist(using_lemmalist) {
-  panic_mode = 0;
   ftextsettings = text_settings;
 }
 

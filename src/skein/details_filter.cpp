@@ -16,7 +16,6 @@ TFilterResult FilterDetailsRows(T_WholeSkeinHolder& h, const std::vector<TDetail
   TIndexHandler& ih = *h.IndexHandler;
   ih.SetTotalTokensInIndex(ih.TokenEntries() - ih.IndexSettings.not_counted());
   GetSkeinMutualChecks(h.checks);
-  panic_mode = 0;
   std::vector<uint8_t> hide(rows.size(), 0);
   TProgressClass& progress = Progress();
   for (size_t i = 0; i < rows.size() && !StopRequested(); ++i) {
