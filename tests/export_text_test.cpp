@@ -171,6 +171,7 @@ TEST(SaveAsDialog, XmlDropsTheHeadingsAndChecksTheHtmName) {
   WriteFile(dir / "out.htm", "old");
   a = AcceptSaveAs(st);
   EXPECT_EQ(a.verdict, TSaveAsVerdict::ask_overwrite);
+  EXPECT_EQ(a.target, dir / "out.htm");
   EXPECT_NE(a.message.find(dir / "out.htm"), std::string::npos) << a.message;
   EXPECT_NE(a.message.find(dir / "out.BAK"), std::string::npos) << a.message;
 }

@@ -111,10 +111,10 @@ TSaveAsAnswer AcceptSaveAs(TSaveAsDialogState& st) {
   s.thousands_separator = st.thousands_separator;
   s.file_name = name;
 
-  std::string target = ExportFileName(name, s.format);
-  if (DriveAndFileExist(target)) {
+  a.target = ExportFileName(name, s.format);
+  if (DriveAndFileExist(a.target)) {
     a.verdict = TSaveAsVerdict::ask_overwrite;
-    a.message = MsgFmt("MVOverwriteWithBackup", target, ChangeFileExt(target, ".BAK"));
+    a.message = MsgFmt("MVOverwriteWithBackup", a.target, ChangeFileExt(a.target, ".BAK"));
   } else {
     a.verdict = TSaveAsVerdict::accept;
   }

@@ -62,7 +62,7 @@ void FormatChange(TSaveAsDialogState& st, int filter_entry);
 
 enum class TSaveAsVerdict {
   accept,         // close the dialog and run the writer with `settings`
-  ask_overwrite,  // ask `message` (Yes/No); on Yes call BackUpBeforeOverwrite, then accept
+  ask_overwrite,  // ask `message` (Yes/No); on Yes BackUpBeforeOverwrite(target), then accept
   refuse,         // show `message` and keep the dialog open
 };
 
@@ -70,6 +70,7 @@ struct TSaveAsAnswer {
   TSaveAsVerdict verdict = TSaveAsVerdict::refuse;
   std::string message;
   TMVExportSettings settings;  // for accept and ask_overwrite
+  std::string target;          // the file the writer will write (for XML the ".htm" name)
 };
 
 // The OK button. Trims the file name and puts the start folder in front of a
