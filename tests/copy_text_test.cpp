@@ -68,9 +68,9 @@ TEST(CopyText, SeparatorFromTheSettingsAndATabForNone) {
 
 TEST(CopyText, StopEndsTheText) {
   std::vector<RowSpec> rows = {{0, {"a"}, false, true}, {0, {"b"}, false, true}};
-  panic_mode = 1;
+  CurrentStop().Set(1);
   TCopyText t = CopyRowsText(MakeTree({"Word"}, rows), u'\t');
-  panic_mode = 0;
+  CurrentStop().Set(0);
   EXPECT_TRUE(t.stopped);
   EXPECT_EQ(t.text, "");
 }

@@ -268,9 +268,9 @@ TEST(TextExport, FailuresAndStopsLeaveTheOldFile) {
     EXPECT_EQ(ReadFile(file), "old");
     // A stop.
     s.rows = {0, 1};
-    panic_mode = 1;
+    CurrentStop().Set(1);
     TTreeExportResult r = ExportTree(DetailsFixture(), s);
-    panic_mode = 0;
+    CurrentStop().Set(0);
     EXPECT_FALSE(r.written);
     EXPECT_EQ(ReadFile(file), "old");
     // A folder that does not exist.

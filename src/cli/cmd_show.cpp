@@ -111,15 +111,13 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
       "show",
       "print the details tree of a main word: every variant of its skeins that contains all "
       "the other words given, under a first row with the main word and the total");
-  cmd->add_option("INDEX", o.index, "the corpus index (its .tokens file or base name)")
-      ->required();
+  cmd->add_option("INDEX", o.index, "the corpus index (its .tokens file or base name)")->required();
   cmd->add_option("WORD", o.words, "main words: the first one and the words its skeins must hold")
       ->required();
   cmd->add_flag("--tree", o.tree, "organise the variants as a tree of patterns");
-  auto* level =
-      cmd->add_option("--level", o.level,
-                      "tree outline level: print the rows down to this depth (0: all)")
-          ->check(CLI::Range(0, 8));
+  auto* level = cmd->add_option("--level", o.level,
+                                "tree outline level: print the rows down to this depth (0: all)")
+                    ->check(CLI::Range(0, 8));
   cmd->add_flag("--filter", o.filter,
                 "check every variant against the relation thresholds (skein settings: checks.*) "
                 "and leave out those the filter hides");

@@ -2,7 +2,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/text.h"
-#include "skein/details_rows.h"
+#include "skein/details_tree.h"
 #include "skein/main_words.h"
 
 namespace skein {
@@ -12,30 +12,19 @@ const std::string& TExportRow::Cell(size_t column) const {
   return column < cells.size() ? cells[column] : empty;
 }
 
-TExportTree DetailsExportTree(const TStrAndClusterDetailsList& list, bool as_tree,
-                              int outline_level, const std::string& root_text,
-                              const std::vector<bool>* hidden) {
+TExportTree DetailsExportTree(const TDetailsTree& details, int outline_level) {
   TExportTree tree;
   tree.headings = {"Skein", "Freq.", "Details"};
-  tree.as_tree = as_tree;
-  TExportRow root;
-  root.cells = {root_text, "", ""};
-  tree.rows.push_back(std::move(root));
-  size_t i = 0;
-  ForEachDetailsRow(list, as_tree, 0, [&](const TDetailsRow& r) {
+  tree.as_tree = details.AsTree();
+  tree.rows.reserve(static_cast<size_t>(details.Count()));
+  details.ForEachInTreeOrder(TDetailsTree::kRoot, [&](int32_t r) {
     TExportRow row;
-    row.level = r.level + 1;
-    row.expanded = !as_tree || row.level < outline_level;
-    if (hidden) {
-      if (i >= hidden->size()) throw EMorvane("DetailsExportTree: fewer hidden flags than rows");
-      row.hidden = (*hidden)[i];
-    }
-    ++i;
-    row.cells = {r.skein, r.freq, r.details};
+    row.level = details.Depth(r);
+    row.expanded = r == TDetailsTree::kRoot || !tree.as_tree || row.level < outline_level;
+    row.hidden = details.Hidden(r);
+    row.cells = {details.SkeinText(r), details.FreqText(r), details.DetailsText(r)};
     tree.rows.push_back(std::move(row));
   });
-  if (hidden && i != hidden->size())
-    throw EMorvane("DetailsExportTree: more hidden flags than rows");
   return tree;
 }
 

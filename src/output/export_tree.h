@@ -12,7 +12,7 @@
 
 namespace skein {
 
-class TStrAndClusterDetailsList;
+class TDetailsTree;
 class TSkeinBaseWordRecList;
 
 struct TExportRow {
@@ -33,15 +33,10 @@ struct TExportTree {
   bool as_tree = false;
 };
 
-// The details tree of a detailed cluster list: "Skein", "Freq." and
-// "Details"; a root row (level 0) with root_text, then the variants' rows
-// (level 1 and deeper) with the texts of DetailsRows. A tree-view row is
-// expanded when its level is below outline_level (the root always is).
-// hidden, when given, holds one flag per variant row (the filter's result,
-// the root not included).
-TExportTree DetailsExportTree(const TStrAndClusterDetailsList& list, bool as_tree,
-                              int outline_level, const std::string& root_text,
-                              const std::vector<bool>* hidden = nullptr);
+// The details tree as it stands: "Skein", "Freq." and "Details"; its rows
+// in tree order with their cells, depth and hidden flags. A tree-view row is
+// expanded when its depth is below outline_level (the root always is).
+TExportTree DetailsExportTree(const TDetailsTree& tree, int outline_level);
 
 // The main words tree: "Word" and "Freq"; one row per main word in the
 // list's order, its count less one with digit grouping.

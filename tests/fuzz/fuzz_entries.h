@@ -28,8 +28,8 @@
 #include "runtime/notes_list.h"
 #include "runtime/settings_store.h"
 #include "runtime/stream.h"
-#include "skein/details_tree.h"
 #include "skein/details_rows.h"
+#include "skein/details_tree.h"
 #include "skein/main_words.h"
 #include "skein/skein_holder.h"
 
