@@ -200,6 +200,8 @@ TEST(TextEncodingChoice, TheLanguagesCodePageWithTheDetectorAsAGuide) {
       {"Russian in KOI8-R", Encode(kRussian, "KOI8-R"), {"", 1251}, "KOI8-R"},
       // the detector says ISO-8859-7 for want of bytes 0x80-0x9F; the language decides
       {"Greek in windows-1253", Encode(kGreek, "windows-1253"), {"", 1253}, "windows-1253"},
+      // the detector's weak guess (ISO-8859-9) reads it as windows-1252 does
+      {"a guess that reads alike", "na\xEFve", {"", 1252}, "windows-1252"},
       {"--encoding keeps C1 controls", "\x93quoted\x94 \x81", {"ISO-8859-1", 1252}, "ISO-8859-1"},
       {"a NUL byte",
        std::string("text\0\x01\x02\xFF", 8),

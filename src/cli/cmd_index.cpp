@@ -24,7 +24,7 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
   auto* cmd = app.add_subcommand(
       "index",
       "make a corpus index (.tokens, .types, .stats, .markup) from plain-text files.\n"
-      "Encodings: a byte-order mark decides (UTF-8, UTF-16LE, UTF-16BE); otherwise the "
+      "Encodings: a byte-order mark decides (UTF-8, UTF-16 or UTF-32); otherwise the "
       "--encoding given; otherwise a file that is valid UTF-8 is UTF-8, and any other is read "
       "in the code page of the index's language (e.g. windows-1252 for English), unless ICU's "
       "charset detector is confident of another. A file with a NUL byte, or one that cannot be "

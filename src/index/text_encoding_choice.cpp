@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "runtime/stream.h"
@@ -180,13 +182,21 @@ TTextExamination ExamineTextFile(const std::string& filename, const TEncodingReq
       ex.fault = filename + ": not a text file: is 2 GiB or larger";
       return ex;
     }
-    uint8_t bom[3] = {0, 0, 0};
-    const int64_t got = f.ReadAt(0, bom, 3);
-    if (got >= 2 && bom[0] == 0xFF && bom[1] == 0xFE)
+    uint8_t b[4] = {1, 1, 1, 1};
+    const int64_t got = f.ReadAt(0, b, 4);
+    auto starts = [&](std::initializer_list<uint8_t> mark) {
+      return got >= static_cast<int64_t>(mark.size()) &&
+             std::equal(mark.begin(), mark.end(), std::begin(b));
+    };
+    if (starts({0xFF, 0xFE, 0x00, 0x00}))
+      ex.encoding = {"UTF-32LE", 4};
+    else if (starts({0x00, 0x00, 0xFE, 0xFF}))
+      ex.encoding = {"UTF-32BE", 4};
+    else if (starts({0xFF, 0xFE}))
       ex.encoding = {"UTF-16LE", 2};
-    else if (got >= 2 && bom[0] == 0xFE && bom[1] == 0xFF)
+    else if (starts({0xFE, 0xFF}))
       ex.encoding = {"UTF-16BE", 2};
-    else if (got == 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF)
+    else if (starts({0xEF, 0xBB, 0xBF}))
       ex.encoding = {"UTF-8", 3};
     else if (!request.forced.empty())
       ex.encoding = {request.forced, 0};

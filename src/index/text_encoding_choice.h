@@ -2,8 +2,8 @@
 // whole text can be read in it.
 //
 // In this order:
-// 1. A byte-order mark decides: EF BB BF UTF-8, FF FE UTF-16LE, FE FF
-//    UTF-16BE.
+// 1. A byte-order mark decides: EF BB BF UTF-8, FF FE 00 00 UTF-32LE,
+//    00 00 FE FF UTF-32BE, FF FE UTF-16LE, FE FF UTF-16BE.
 // 2. An encoding asked for (TEncodingRequest::forced) reads every file
 //    without a mark.
 // 3. Otherwise a file that holds a NUL byte is not text, and one that is
