@@ -38,9 +38,10 @@ std::string ConverterOf(const std::string& name) {
   return U_SUCCESS(st) ? internal : "";
 }
 
-// The ISO 8859 part (or the Unicode-era superset) of the same script as a
-// Windows code page, as the detector names it, and whether the detector's
-// name is taken in place of the code page.
+// The detector's name for the other standard encoding of a Windows code
+// page's script (its ISO 8859 part; GB18030 and EUC-KR for the Chinese and
+// Korean code pages), and whether that name is taken in place of the code
+// page.
 struct TSibling {
   uint16_t codepage;
   const char* detected;
