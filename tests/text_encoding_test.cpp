@@ -196,6 +196,16 @@ TEST(TextEncodingChoice, TheLanguagesCodePageWithTheDetectorAsAGuide) {
        {"", 1252},
        "windows-1250"},
       {"Russian in windows-1251", Encode(kRussian, "windows-1251"), {"", 1251}, "windows-1251"},
+      // the detector is confident of Russian, which windows-1252 reads as nonsense
+      {"Russian in windows-1251 under windows-1252",
+       Encode(kRussian, "windows-1251"),
+       {"", 1252},
+       "windows-1251"},
+      // the detector is shown the bytes around the first bytes of 0x80 or more
+      {"Russian after 2 MiB of ASCII",
+       std::string(2 * kPiece, 'a') + " " + Encode(kRussian, "windows-1251"),
+       {"", 1252},
+       "windows-1251"},
       // the detector is confident of KOI8-R, which windows-1251 reads as nonsense
       {"Russian in KOI8-R", Encode(kRussian, "KOI8-R"), {"", 1251}, "KOI8-R"},
       // the detector says ISO-8859-7 for want of bytes 0x80-0x9F; the language decides

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int64_t kPieceBytes = 1 << 20;
 constexpr int64_t kMaxFileSize = 0x7FFFFFFF;
+constexpr size_t kSampleBytes = 1024;   // the most the detector is shown
+constexpr int64_t kSampleContext = 16;  // bytes on each side of a byte of 0x80 or more
 
 struct TMatch {
   std::string name;  // standard name
@@ -139,8 +141,32 @@ struct TScan {
   int64_t nul_at = -1;
   bool utf8 = true;
   std::vector<uint8_t> sample;
+  int64_t sampled_to = 0;  // file position where the last window of the sample ends
   bool stopped = false;
 };
+
+// Adds to the sample the bytes around each byte of 0x80 or more in a piece
+// that starts at file position `pos`: only those bytes tell code pages apart,
+// and the detector takes about a microsecond a byte. Windows that do not
+// touch are kept apart by a line break.
+void AddToSample(TScan& r, const uint8_t* p, size_t n, int64_t pos) {
+  size_t i = 0;
+  while (i < n && r.sample.size() < kSampleBytes) {
+    if (p[i] < 0x80 || pos + static_cast<int64_t>(i) < r.sampled_to) {
+      ++i;
+      continue;
+    }
+    const int64_t from =
+        std::max({pos, r.sampled_to, pos + static_cast<int64_t>(i) - kSampleContext});
+    const int64_t to =
+        std::min(pos + static_cast<int64_t>(n), pos + static_cast<int64_t>(i) + kSampleContext);
+    if (from > r.sampled_to && !r.sample.empty()) r.sample.push_back('\n');
+    r.sample.insert(r.sample.end(), p + (from - pos), p + (to - pos));
+    r.sampled_to = to;
+    i = static_cast<size_t>(to - pos);
+  }
+  if (r.sample.size() > kSampleBytes) r.sample.resize(kSampleBytes);
+}
 
 TScan Scan(TFileStream& f, int64_t size) {
   TScan r;
@@ -152,7 +178,7 @@ TScan Scan(TFileStream& f, int64_t size) {
     buf.resize(keep + static_cast<size_t>(want));
     if (f.ReadAt(pos, buf.data() + keep, want) != want)
       throw EStreamError("cannot read " + f.FileName());
-    if (r.sample.empty()) r.sample.assign(buf.begin(), buf.end());
+    AddToSample(r, buf.data() + keep, static_cast<size_t>(want), pos);
     const void* z = std::memchr(buf.data() + keep, 0, static_cast<size_t>(want));
     if (z) {
       r.nul_at = pos + (static_cast<const uint8_t*>(z) - (buf.data() + keep));

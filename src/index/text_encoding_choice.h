@@ -9,8 +9,9 @@
 // 3. Otherwise a file that holds a NUL byte is not text, and one that is
 //    well-formed UTF-8 (plain ASCII too) is UTF-8.
 // 4. Otherwise it is 8-bit text in a code page: that of the index's language
-//    (`codepage`), with ICU's charset detector, shown the first MiB, as a
-//    guide:
+//    (`codepage`), with ICU's charset detector as a guide. The detector is
+//    shown up to 1 KiB: the bytes within 16 of each byte of 0x80 or more,
+//    from the start of the file on:
 //    - when the detector's best match is the language's code page, or the
 //      ISO 8859 part of the same script, the language's code page is taken;
 //      except that ISO-8859-2 is taken as the detector says, as it puts
@@ -39,7 +40,7 @@
 
 namespace skein {
 
-constexpr int32_t kDetectorTrusted = 50;
+constexpr int32_t kDetectorTrusted = 40;
 constexpr int32_t kDetectorLead = 20;
 constexpr int32_t kDetectorFallback = 30;
 
