@@ -62,7 +62,7 @@ std::string DescribeEncodingUse(const TEncodingUse& use, size_t max_names = 3);
 
 struct TIndexMakerSummary {
   int32_t texts = 0;
-  int32_t skipped = 0;  // files that are not text
+  int32_t skipped = 0;  // files that are not text or cannot be decoded
   int32_t tokens = 0;
   int32_t running_words = 0;
   int32_t types = 0;
