@@ -103,7 +103,7 @@ std::string ReadThrough(const std::string& filename, const TTextEncoding& encodi
     while (reader.ReadPiece(scratch)) {
       scratch.Clear();
       MyYieldProcess();
-      if (panic_mode.load() >= 2) {
+      if (CurrentStop().Level() >= 2) {
         stopped = true;
         return "";
       }
@@ -189,7 +189,7 @@ TScan Scan(TFileStream& f, int64_t size) {
     if (r.utf8) done = Utf8Prefix(buf.data(), buf.size(), pos >= size, r.utf8);
     buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(done));
     MyYieldProcess();
-    if (panic_mode.load() >= 2) {
+    if (CurrentStop().Level() >= 2) {
       r.stopped = true;
       return r;
     }
