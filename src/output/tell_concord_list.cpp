@@ -109,6 +109,10 @@ bool TTellConcordList::SavedAnItem(TStream& s, int32_t index) {
 
 bool TTellConcordList::ReadPreliminaries(TStream& s) {
   if (!s.TryRead(inclusions)) return false;
+  // The four flags are Booleans: any other byte is not a request file.
+  for (uint8_t b : {inclusions.free_stats, inclusions.include_context_words,
+                    inclusions.include_stats, inclusions.include_jumps})
+    if (b > 1) return false;
   if (inclusions.include_stats == 1) {
     read_stats_ = std::make_unique<TMVStatsList>();
     TellConcordStats = read_stats_.get();

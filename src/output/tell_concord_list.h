@@ -19,7 +19,8 @@
 //                byte_position (uint32, in that text's file); sorted by
 //                byte_position alone, ascending, before writing
 //     string     the search word (16-bit string form)
-// Which optional parts an entry has is decided by the list's inclusions.
+// Which optional parts an entry has is decided by the list's inclusions. A
+// reader refuses preliminaries whose four flags are not 0 or 1.
 #pragma once
 
 #include <cstdint>
