@@ -20,7 +20,9 @@
 // text whose size changed are made as well as they can be and flagged.
 //
 // Build serves the yield routine and ends early (Stopped()) when a stop is
-// requested: the lines of the texts read so far stay.
+// requested: the lines of the texts read so far stay. One text is held in
+// memory at a time while its lines are made (about 6 bytes per character
+// and its words); WholeText reads the text again.
 #pragma once
 
 #include <cstdint>
