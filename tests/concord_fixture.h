@@ -19,11 +19,11 @@ namespace skein::test {
 
 class ConcordCorpus {
  public:
-  // `spec` as for Tokens() (tiny_index.h); "/" starts a new text. Every
+  // `corpus` as for Tokens() (tiny_index.h); "/" starts a new text. Every
   // word must be at most 8 bytes.
-  ConcordCorpus(const std::string& spec, int span) : span_(span) {
+  ConcordCorpus(const std::string& corpus, int span) : span_(span) {
     base_ = iso_.dir() / "c";
-    tokens_ = Tokens(spec);
+    tokens_ = Tokens(corpus);
     WriteTinyIndex(base_, tokens_);
     // Byte positions within each text, and the source files.
     std::vector<std::string> texts;
