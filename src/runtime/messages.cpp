@@ -47,7 +47,9 @@ const std::map<std::string, std::string, std::less<>>& Table() {
       {"MVNmanyOutOfNmanyRemainAfterFiltering", "{} out of {} remain after filtering"},
       {"MVNoLimits", "no limits"},
       {"MVNoneOfNSourceTextsFound", "none of the {} source texts was found"},
-      {"MVOnlyNmanyOfNSourceTextsFound", "only {} of the {} source texts were found"},
+      {"MVOnlyNmanyOfNSourceTextsFound",
+       "only {} of the {} source texts were found. Abandon the concordance? (No goes on with "
+       "the texts found)"},
       {"MVPanicStopAt", "panic stop at"},
       {"MVReadingIndex", "reading index"},
       {"MVRelationships", "relationships"},
