@@ -1,5 +1,7 @@
 #include "output/concord_text.h"
 
+#include "index/text_encoding_choice.h"
+
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -39,9 +41,15 @@ bool IsControl(char16_t u) {
 
 }  // namespace
 
-TConcordText::TConcordText(const std::string& filename, const TTokenizerOptions& options)
+TConcordText::TConcordText(const std::string& filename, const TTokenizerOptions& options,
+                           uint16_t codepage)
     : filename_(filename) {
-  TTextFileReader reader(filename);
+  TEncodingRequest request;
+  request.codepage = codepage;
+  const TTextExamination ex = ExamineTextFile(filename, request);
+  if (ex.stopped) throw EMorvane("stopped reading " + filename);
+  if (!ex.fault.empty()) throw EMorvane(ex.fault);
+  TTextFileReader reader(filename, ex.encoding);
   file_size_ = reader.FileSize();
   TTokenCollector collector;
   TTokenizer tokenizer(options, collector);

@@ -36,9 +36,12 @@ struct TSkeinFound {
 
 class TConcordText {
  public:
-  // Reads, decodes and tokenizes the file. Raises EMorvane (EStreamError,
-  // ENotText) naming the file when it cannot be opened or is not text.
-  TConcordText(const std::string& filename, const TTokenizerOptions& options);
+  // Reads, decodes and tokenizes the file, its encoding chosen as the index
+  // maker chooses it (`codepage`: that of the index's language). Raises
+  // EMorvane (EStreamError, ENotText) naming the file when it cannot be
+  // opened, is not text or cannot be decoded.
+  TConcordText(const std::string& filename, const TTokenizerOptions& options,
+               uint16_t codepage = 1252);
 
   const std::string& FileName() const { return filename_; }
   int64_t FileSize() const { return file_size_; }

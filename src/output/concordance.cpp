@@ -132,7 +132,8 @@ void TConcordance::Build(const TTellConcordList& request, const TConcordOptions&
         info.state = TConcordTextState::missing;
       } else {
         try {
-          text = std::make_unique<TConcordText>(info.path, options_.tokenizer);
+          text = std::make_unique<TConcordText>(info.path, options_.tokenizer,
+                                                LCIDToCodePage(options_.lcid));
           info.bytes = text->FileSize();
           if (info.bytes != info.stored_bytes) info.state = TConcordTextState::changed_size;
         } catch (const EMorvane& e) {
@@ -322,7 +323,8 @@ TConcordWholeText TConcordance::WholeText(size_t i) const {
   std::unique_ptr<TConcordText> text;
   try {
     if (!DriveAndFileExist(info->path)) throw EMorvane(info->path + " is missing");
-    text = std::make_unique<TConcordText>(info->path, options_.tokenizer);
+    text = std::make_unique<TConcordText>(info->path, options_.tokenizer,
+                                          LCIDToCodePage(options_.lcid));
   } catch (const EMorvane& e) {
     w.fault = e.what();
     return w;
