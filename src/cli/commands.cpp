@@ -13,6 +13,7 @@ void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry) {
   RegisterDumpCommand(app, registry);
   RegisterSkeinsCommands(app, registry);
   RegisterShowCommands(app, registry);
+  RegisterListsCommand(app, registry);
 }
 
 namespace {
