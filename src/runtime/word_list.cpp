@@ -56,12 +56,11 @@ bool HasBlank(std::u32string_view s) {
   return std::any_of(s.begin(), s.end(), IsBlank);
 }
 
-// Splits decoded code points into lines. `next` answers the next code point
-// (or -1 at the end, or -2 with `what` set for a fault that spoils the rest
-// of the line).
+// Splits decoded code points into lines and hands each to `on_line`.
+// `next` answers the next code point (or -1 at the end, or -2 with `what`
+// set for a fault that spoils the rest of the line).
 template <typename Next>
-std::vector<TLine> SplitLines(Next next) {
-  std::vector<TLine> lines;
+void SplitLines(Next next, const std::function<void(const TLine&)>& on_line) {
   TLine cur;
   cur.number = 1;
   bool spoilt = false;
@@ -77,9 +76,10 @@ std::vector<TLine> SplitLines(Next next) {
     after_cr = false;
     if (c == '\n' || c == '\r') {
       after_cr = c == '\r';
-      lines.push_back(std::move(cur));
+      on_line(cur);
+      const int32_t number = cur.number + 1;
       cur = TLine();
-      cur.number = static_cast<int32_t>(lines.size()) + 1;
+      cur.number = number;
       spoilt = false;
       continue;
     }
@@ -90,13 +90,15 @@ std::vector<TLine> SplitLines(Next next) {
       spoilt = true;
       continue;
     }
-    cur.text.push_back(static_cast<char32_t>(c));
+    // One character past the limit is enough to tell that a line is too long.
+    if (cur.text.size() <= static_cast<size_t>(kMaxLineChars))
+      cur.text.push_back(static_cast<char32_t>(c));
   }
-  if (!cur.text.empty() || !cur.problem.empty()) lines.push_back(std::move(cur));
-  return lines;
+  if (!cur.text.empty() || !cur.problem.empty()) on_line(cur);
 }
 
-std::vector<TLine> DecodeLines(const std::string& bytes) {
+// Decodes the file's bytes line by line.
+void DecodeLines(const std::string& bytes, const std::function<void(const TLine&)>& on_line) {
   const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
   const bool le = n >= 2 && s[0] == 0xFF && s[1] == 0xFE;
@@ -107,49 +109,54 @@ std::vector<TLine> DecodeLines(const std::string& bytes) {
       return be ? static_cast<char16_t>(s[k] << 8 | s[k + 1])
                 : static_cast<char16_t>(s[k + 1] << 8 | s[k]);
     };
-    return SplitLines([&](std::string& what) -> int64_t {
-      if (i >= n) return -1;
-      if (i + 1 >= n) {
-        i = n;
-        what = "an odd number of bytes in a UTF-16 file";
-        return -2;
-      }
-      char16_t u = unit(i);
-      i += 2;
-      if (U16_IS_LEAD(u) && i + 1 < n && U16_IS_TRAIL(unit(i))) {
-        char16_t t = unit(i);
-        i += 2;
-        return U16_GET_SUPPLEMENTARY(u, t);
-      }
-      if (U16_IS_SURROGATE(u)) {
-        what = "an unpaired UTF-16 surrogate";
-        return -2;
-      }
-      return u;
-    });
+    SplitLines(
+        [&](std::string& what) -> int64_t {
+          if (i >= n) return -1;
+          if (i + 1 >= n) {
+            i = n;
+            what = "an odd number of bytes in a UTF-16 file";
+            return -2;
+          }
+          char16_t u = unit(i);
+          i += 2;
+          if (U16_IS_LEAD(u) && i + 1 < n && U16_IS_TRAIL(unit(i))) {
+            char16_t t = unit(i);
+            i += 2;
+            return U16_GET_SUPPLEMENTARY(u, t);
+          }
+          if (U16_IS_SURROGATE(u)) {
+            what = "an unpaired UTF-16 surrogate";
+            return -2;
+          }
+          return u;
+        },
+        on_line);
+    return;
   }
   size_t i = n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF ? 3 : 0;
   size_t line_start = i;
-  return SplitLines([&](std::string& what) -> int64_t {
-    if (i >= n) return -1;
-    if (s[i] == '\n' || s[i] == '\r') {
-      line_start = i + 1;
-      return s[i++];
-    }
-    const size_t start = i;
-    UChar32 c;
-    int32_t k = static_cast<int32_t>(i);
-    U8_NEXT(s, k, static_cast<int32_t>(n), c);
-    i = static_cast<size_t>(k);
-    if (c < 0) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", s[start]);
-      what = std::string("bytes that are not UTF-8 (") + hex + " at byte " +
-             std::to_string(start - line_start + 1) + " of the line)";
-      return -2;
-    }
-    return c;
-  });
+  SplitLines(
+      [&](std::string& what) -> int64_t {
+        if (i >= n) return -1;
+        if (s[i] == '\n' || s[i] == '\r') {
+          line_start = i + 1;
+          return s[i++];
+        }
+        const size_t start = i;
+        UChar32 c;
+        int32_t k = static_cast<int32_t>(i);
+        U8_NEXT(s, k, static_cast<int32_t>(n), c);
+        i = static_cast<size_t>(k);
+        if (c < 0) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "0x%02X", s[start]);
+          what = std::string("bytes that are not UTF-8 (") + hex + " at byte " +
+                 std::to_string(start - line_start + 1) + " of the line)";
+          return -2;
+        }
+        return c;
+      },
+      on_line);
 }
 
 std::string ReadBytes(const std::string& filename) {
@@ -240,13 +247,12 @@ std::optional<TListKind> ListKindFromName(const std::string& name) {
 
 TListFile ReadWordListFile(const std::string& filename, TListKind kind, uint32_t lcid,
                            const std::function<void(int32_t)>& on_count) {
-  const std::vector<TLine> lines = DecodeLines(ReadBytes(filename));
   TListFile list;
   list.kind = kind;
   list.filename = filename;
   std::vector<std::string> problems;
   std::map<std::string, int32_t> first_line;  // entry, letter case ignored -> line
-  for (const TLine& line : lines) {
+  DecodeLines(ReadBytes(filename), [&](const TLine& line) {
     MyYieldProcess();
     if (StopRequested()) throw EMorvane("reading the word list " + filename + " was stopped");
     auto bad = [&](const std::string& what) {
@@ -254,28 +260,28 @@ TListFile ReadWordListFile(const std::string& filename, TListKind kind, uint32_t
     };
     if (!line.problem.empty()) {
       bad(line.problem);
-      continue;
+      return;
     }
     if (line.text.size() > static_cast<size_t>(kMaxLineChars)) {
       bad("longer than " + std::to_string(kMaxLineChars) + " characters");
-      continue;
+      return;
     }
     const std::u32string text = TrimBlanks(line.text);
-    if (text.empty() || text[0] == U'#') continue;
+    if (text.empty() || text[0] == U'#') return;
     TWordListEntry entry;
     if (std::string problem = ParseEntry(text, kind, entry); !problem.empty()) {
       bad(problem);
-      continue;
+      return;
     }
     auto [at, added] = first_line.emplace(LowerCase(entry.word), line.number);
     if (!added) {
       bad("\"" + entry.word + "\" again (first at line " + std::to_string(at->second) + ")");
-      continue;
+      return;
     }
     list.entries.push_back(std::move(entry));
     if (on_count && list.entries.size() % 1000 == 0)
       on_count(static_cast<int32_t>(list.entries.size()));
-  }
+  });
   if (!problems.empty()) Refuse(problems);
   if (list.entries.empty())
     Refuse({filename + ": holds no entries (only blank lines and comments)"});
