@@ -291,6 +291,24 @@ TEST(LoadedLists, AFileThatCanNoLongerBeReadIsNotLoadedAndIsReportedOnce) {
   EXPECT_EQ(ListKindStatus(lk_match).state, TListState::unreadable);
 }
 
+TEST(LoadedLists, ASettingsFileWithProblemsIsNotSavedOver) {
+  IsolatedSettings iso;
+  const std::string settings = iso.dir() / "settings.toml";
+  const std::string broken = "[relations]\nspan = 9\n[lists\n";
+  WriteFile(settings, broken);
+  LoadSettingsFrom(settings);
+  WriteFile(iso.dir() / "stop.txt", "the\n");
+  try {
+    LoadListKind(lk_stop, iso.dir() / "stop.txt");
+    FAIL();
+  } catch (const EMorvane& e) {
+    EXPECT_NE(std::string(e.what()).find(settings + ":3:"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(UnloadListKind(lk_stop), EMorvane);
+  EXPECT_EQ(ReadFile(settings), broken);
+  EXPECT_FALSE(ListKindLoaded(lk_stop));
+}
+
 TEST(LoadedListDisplay, CaptionAndLinesOfEachKind) {
   IsolatedSettings iso;
   std::string many;

@@ -42,6 +42,17 @@ std::string AbsoluteName(const std::string& name) {
   return ec ? name : p.lexically_normal().string();
 }
 
+// Loading and clearing save the settings file; a file that was read with
+// problems would lose what could not be read, so it is mended first.
+void RefuseIfSettingsFileHasProblems() {
+  const TSettingsLoadResult& r = EnsureSettingsLoaded();
+  if (r.problems.empty()) return;
+  std::string text = "the settings file " + r.path +
+                     " has problems; mend it first, since loading or clearing a list saves it:";
+  for (const std::string& p : r.problems) text += "\n" + p;
+  throw EMorvane(text);
+}
+
 void LogLoaded(bool loaded) {
   if (Logging()) AddToLogFile(Msg(loaded ? "MVListIsLoaded" : "MVListIsntLoaded"));
 }
@@ -96,6 +107,7 @@ bool ListKindLoaded(TListKind kind) {
 int32_t LoadListKind(TListKind kind, const std::string& filename,
                      const std::function<void(int32_t)>& on_count) {
   std::lock_guard lock(g_mutex);
+  RefuseIfSettingsFileHasProblems();
   const std::string file = AbsoluteName(filename);
   int32_t n = 0;
   try {
@@ -116,6 +128,7 @@ int32_t LoadListKind(TListKind kind, const std::string& filename,
 
 void UnloadListKind(TListKind kind) {
   std::lock_guard lock(g_mutex);
+  RefuseIfSettingsFileHasProblems();
   WordLists().ClearOne(current_tool, kind);
   const size_t k = static_cast<size_t>(kind);
   g_failed_file[k].clear();

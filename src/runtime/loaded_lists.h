@@ -47,10 +47,13 @@ bool ListKindLoaded(TListKind kind);
 // number of entries (above 0) is the answer. Otherwise nothing changes and
 // the error (EWordListFile with every bad line) is raised. `on_count` as for
 // ReadWordListFile. Logs "list is loaded" or "list is not loaded".
+// Raises EMorvane, before anything is read, when the settings file was read
+// with problems: saving it would drop what could not be read.
 int32_t LoadListKind(TListKind kind, const std::string& filename,
                      const std::function<void(int32_t)>& on_count = {});
 // The list is no longer loaded: the store drops it, the flag goes off (the
-// file name stays) and the settings file is saved.
+// file name stays) and the settings file is saved (refused as for
+// LoadListKind when the settings file was read with problems).
 void UnloadListKind(TListKind kind);
 
 // As at the start of a run: the lists read so far and the problems reported

@@ -27,7 +27,8 @@ struct TRelationWordListLoad {
 // "Load": reads the file as this tool's relation word list
 // (LoadListKind); when it loaded, also stores the "relate to" choice. A
 // file that does not exist does nothing; a bad one leaves the list loaded
-// before as it was.
+// before as it was. Raises EMorvane as LoadListKind does for a settings file
+// read with problems.
 TRelationWordListLoad LoadRelationWordList(const std::string& file, bool only_words_in_list);
 // "Clear": the relation word list is no longer loaded.
 void ClearRelationWordList();
