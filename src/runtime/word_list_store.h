@@ -1,7 +1,7 @@
 // TWordListStore: the word lists loaded in this process, one per tool and
-// list kind (lemma, match, stop, relation). It stands where the suite has its
-// lemmatiser library: it loads a list from a file, clears it, counts it and
-// answers its entries by index, in the list's alphabetical order.
+// list kind (lemma, match, stop, relation), the tool's library of word
+// lists: it loads a list from a file, clears it, counts it and answers its
+// entries by index, in the list's alphabetical order.
 //
 // The store holds lists only for this process. Which lists count as loaded
 // across runs is kept by the settings store (runtime/loaded_lists.h), which
