@@ -10,6 +10,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -181,8 +182,20 @@ void TFormSkein::CreateToolNamePanel() {
   shadow->setBlurRadius(6);
   shadow->setColor(QColor(0, 0, 0, 110));
   ElLabel1->setGraphicsEffect(shadow);
+  auto* hint = new QLabel(
+      tr("File > New... (Ctrl+N) chooses a corpus index; File > Make an index from texts... "
+         "makes one. An index file dropped here opens."),
+      AdvPanelToolname);
+  hint->setObjectName("LabelToolnameHint");
+  hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  hint->setWordWrap(true);
+  hint->setStyleSheet("color: #4a5a7a;");
   auto* layout = new QVBoxLayout(AdvPanelToolname);
-  layout->addWidget(ElLabel1, 1);
+  layout->addStretch(3);
+  layout->addWidget(ElLabel1);
+  layout->addSpacing(12);
+  layout->addWidget(hint);
+  layout->addStretch(4);
   stack_->addWidget(AdvPanelToolname);
 }
 
@@ -254,6 +267,8 @@ void TFormSkein::CreateWorkingPanel() {
   ElListBoxSelected->setToolTip("select and press Del to clear here");
   ElListBoxSelected->setProperty("helpContext", tag::kHelpDetails);
   ElListBoxSelected->setFixedHeight(40);
+  ElListBoxSelected->setWordWrap(true);
+  ElListBoxSelected->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ElEditTypeIn = new QLineEdit(AdvPanelLeft);
   ElEditTypeIn->setObjectName("ElEditTypeIn");
   ElEditTypeIn->setToolTip("type here to get to preferred words ");
@@ -271,6 +286,8 @@ void TFormSkein::CreateWorkingPanel() {
   ElXTreeMain->header()->resizeSection(0, 98);
   ElXTreeMain->header()->resizeSection(1, 60);
   ElXTreeMain->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  connect(ElXTreeMain->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TFormSkein::MainTreeSelectionChanged);
   ElXTreeMain->setStyleSheet(
       "QTreeView#ElXTreeMain { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
       "stop:0 palette(button), stop:1 palette(base)); }");
@@ -524,6 +541,14 @@ void TFormSkein::ClearDetailsTree() {
   details_model_->removeRows(0, details_model_->rowCount());
 }
 
+void TFormSkein::MainTreeSelectionChanged() {
+  if (main_words_model_->Updating()) return;
+  QStringList words;
+  for (const QModelIndex& i : ElXTreeMain->selectionModel()->selectedRows())
+    words << main_words_model_->Word(i.row());
+  AdvOfficeStatusBar1->SetPanelText(status_panel::kOverallPercent, words.join(","));
+}
+
 void TFormSkein::PutHintIntoSelectedList() {
   ElListBoxSelected->clear();
   auto* hint = new QListWidgetItem(Q(Msg("MVToSeeSkeinDetailsDoubleClick")));
@@ -533,6 +558,7 @@ void TFormSkein::PutHintIntoSelectedList() {
 
 void TFormSkein::FreeHolder(bool clear_stored_file) {
   main_words_model_->SetSession(nullptr);
+  ElMemoNotes->clear();
   fData.reset();
   if (clear_stored_file) {
     StoredFile().Clear();

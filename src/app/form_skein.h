@@ -186,6 +186,8 @@ class TFormSkein : public QMainWindow {
   void ClearDetailsTree();
   void FreeHolder(bool clear_stored_file);
   void PutHintIntoSelectedList();
+  // Status panel 1: the selected main words, joined by ",".
+  void MainTreeSelectionChanged();
 
   // ---- state
   std::unique_ptr<TSkeinSession> fData;

@@ -234,7 +234,7 @@ void TFormSkein::FillMainTree() {
       [this](const TJobOutcome& outcome) {
         main_words_model_->SetUpdating(false);
         const bool ok = ReportOutcome(outcome);
-        ElMemoNotes->setPlainText(Q(fData->Holder().Notes().Text()));
+        ElMemoNotes->setPlainText(Q(fData->NotesForReading()));
         const TSkeinBaseWordRecList& words = fData->MainWords();
         const int32_t n = ok ? words.Count() : 0;
         if (n > 0) {

@@ -48,6 +48,25 @@ TPreferencesDialog::TPreferencesDialog(QWidget* parent) : QDialog(parent) {
   AddLanguage(text);
   AddFont(text, "text.display_font", "text.display_font_size", tr("Display font"));
   AddFont(text, "text.print_font", "text.print_font_size", tr("Print font"));
+  {
+    // What the display font looks like.
+    auto* sample = new QLabel(tr("The quick brown fox jumps over the lazy dog: 0123456789"), this);
+    sample->setObjectName("LabelFontSample");
+    sample->setFrameShape(QFrame::StyledPanel);
+    sample->setMinimumHeight(60);
+    sample->setAlignment(Qt::AlignCenter);
+    sample->setWordWrap(true);
+    text->addRow(tr("Sample"), sample);
+    auto* family = qobject_cast<QFontComboBox*>(Editor("text.display_font"));
+    auto* size = qobject_cast<QSpinBox*>(Editor("text.display_font_size"));
+    auto show = [sample, family, size] {
+      QFont f = family->currentFont();
+      f.setPointSize(size->value());
+      sample->setFont(f);
+    };
+    connect(family, &QFontComboBox::currentFontChanged, sample, show);
+    connect(size, &QSpinBox::valueChanged, sample, show);
+  }
 
   QFormLayout* tool = AddPage(tr("Skeins"));
   AddBool(tool, "skein.show_as_tree", tr("Show the details as a tree"));
@@ -113,7 +132,7 @@ TPreferencesDialog::TPreferencesDialog(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_, 1);
   layout->addWidget(buttons);
-  resize(560, 520);
+  resize(560, 460);
 }
 
 QFormLayout* TPreferencesDialog::AddPage(const QString& title) {

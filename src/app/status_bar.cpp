@@ -19,6 +19,8 @@ TSkeinStatusBar::TSkeinStatusBar(QWidget* parent) : QStatusBar(parent) {
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(i == 4 || i == 5 ? QFrame::Raised : QFrame::Sunken);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMargin(2);
+    label->setIndent(3);
     if (i == 4 || i == 5) {
       label->setAlignment(Qt::AlignCenter);
       label->setText(Q(Msg(i == 4 ? "MVTypeIn" : "MVSet")));

@@ -62,6 +62,7 @@ class TMorvaneholder {
   const textsett_rec32& TextSettings() const { return ftextsettings; }
   void SetTextSettings(const textsett_rec32& t) { ftextsettings = t; }
   TMorvaneStringlist& Notes() { return fNotes; }
+  const TMorvaneStringlist& Notes() const { return fNotes; }
   std::pair<int, int> CentreOfMainForm() const;
 
   TTextTagHandler* TextTagHandler = nullptr;

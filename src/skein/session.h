@@ -174,6 +174,10 @@ class TSkeinSession {
   bool BuildDetails(const std::vector<int32_t>& main_word_indexes, bool as_tree);
   const TStrAndClusterDetailsList& Details() const;
 
+  // The notes of the build as a reader wants them: the build record line
+  // is said in words ("base pairs built to their end with span 5, ...").
+  std::string NotesForReading() const;
+
   // Settings refresh (the window's activation, code 233 after a change):
   // the holder's copies of the settings, the index handler's, and again the
   // recorded relation settings of the build.
