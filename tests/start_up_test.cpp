@@ -119,7 +119,7 @@ TEST(StartFile, Resolve) {
   // Missing: nothing to open.
   TMVStored_File_rec r = ResolveStartFile(iso.dir() / "missing.tokens");
   EXPECT_EQ(r.filename, "");
-  EXPECT_EQ(r.list_type, lt_none);
+  EXPECT_EQ(r.list_type, 0);
   // An index file by its extension.
   const std::string tokens = iso.dir() / "c.tokens";
   test::WriteFile(tokens, "whatever");

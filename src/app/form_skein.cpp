@@ -433,11 +433,16 @@ void TFormSkein::FirstIdle() {
   AdvToolBarMain->hide();
   if (!params_.formatted_params.empty()) {
     if (Logging()) AddToLogFile(MsgFmt("MVLoadingX", params_.formatted_params));
-    StoredFile() = ResolveStartFile(params_.formatted_params);
-    if (!StoredFile().filename.empty() && StoredFile().list_type != lt_none) {
-      OpenAFile();
-    } else if (StoredFile().filename.empty()) {
+    // Only a file to open becomes the stored file: the menu stays usable
+    // after a name that opens nothing.
+    const TMVStored_File_rec found = ResolveStartFile(params_.formatted_params);
+    if (found.filename.empty()) {
       FailedToFind(this, params_.formatted_params);
+    } else if (found.list_type == lt_none) {
+      WarningMessage(this, Q(MsgFmt("MVIsntMvaneFile", found.filename)));
+    } else {
+      StoredFile() = found;
+      OpenAFile();
     }
   }
   RefreshSettings(-1);

@@ -135,6 +135,10 @@ void TFormSkein::RunBuildFlow(int choice) {
 
 void TFormSkein::IndexOpened(int choice, std::unique_ptr<TSkeinSession> session,
                              const TJobOutcome& outcome) {
+  if (close_after_job_) {
+    emit buildFlowFinished();
+    return;  // the window closes
+  }
   if (!ReportOutcome(outcome) || !session) {
     // The index did not load: the tool-name panel stays.
     ShowToolNamePanel();

@@ -131,7 +131,6 @@ TMVStored_File_rec ResolveStartFile(const std::string& name) {
   rec.Clear();
   if (!DriveAndFileExist(name)) {
     if (Logging()) AddToLogFile("cannot find: " + name);
-    rec.list_type = lt_none;
     return rec;
   }
   rec.filename = Trim(name);

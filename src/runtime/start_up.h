@@ -68,9 +68,9 @@ uint8_t ListTypeOfExtension(const std::string& filename);
 // The tool a list type belongs to; -1 for none.
 int ToolOfListType(uint8_t list_type);
 
-// The file named on the command line: the record of the file to open, with
-// list type 25 when there is nothing to open (no such file, or a file of no
-// known kind). Logs what it found when logging.
+// The file named on the command line: the record of the file to open; a
+// cleared record (no name) when there is no such file, list type 25 for a
+// file of no known kind. Logs what it found when logging.
 TMVStored_File_rec ResolveStartFile(const std::string& name);
 
 // Whether a file is a suite data file of one of the tools; when it is not,

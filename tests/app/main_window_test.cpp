@@ -3,6 +3,7 @@
 // the menus, and the status texts and run states after each.
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include "app/skein_application.h"
 #include "app/stored_file.h"
 #include "gui_fixture.h"
+#include "runtime/log.h"
 #include "runtime/messages.h"
 #include "runtime/settings_store.h"
 
@@ -409,6 +411,19 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.Building());
     QVERIFY(w.Session() == nullptr);
     QCOMPARE(w.RunState(), TFormSkein::TRunState::tool_name);
+    QCOMPARE(messages_.shown.size(), size_t{1});
+    // The menu still works.
+    w.Dispatch(tag::kNew);
+    QVERIFY(a->Wizard()->isVisible());
+    a->Wizard()->hide();
+    a.reset();
+    // A file of no known kind: the message, nothing opened.
+    messages_.Clear();
+    auto b = Start({Q(*dir_ / "texts/ca01.txt")});
+    QTest::qWait(50);
+    QVERIFY(b->Main()->Session() == nullptr);
+    QCOMPARE(messages_.shown.size(), size_t{1});
+    QVERIFY(messages_.Any("not a suite file"));
   }
 
   // The menus of the table with their shortcuts; commands of dialogs still
@@ -468,6 +483,49 @@ class MainWindowTest : public QObject {
     const QRect g = w.frameGeometry();
     QCOMPARE(c.x, g.left() + g.width() / 2);
     QCOMPARE(c.y, g.top() + g.height() / 2);
+  }
+
+  // The log: what the command line found and opened, activation, and the
+  // closing lines at shutdown.
+  void logLines() {
+    const std::string log = *dir_ / "gui.log";
+    const std::string tokens = sample_->Fresh("log", true);
+    {
+      auto a = Start({"/log", Q(log), Q(tokens)});
+      TFormSkein& w = *a->Main();
+      QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+      QVERIFY(test::WaitForFlow(w, finished));
+      w.Activation();
+    }
+    const std::string text = test::ReadBytes(log);
+    ForceLogging("");
+    SetLoggingWanted(false);
+    for (const std::string& line :
+         {"parameter: \"" + tokens + "\"", "file found: " + tokens, "file to open: " + tokens,
+          MsgFmt("MVLoadingX", tokens), std::string(": activating main form"),
+          "********** " + MsgFmt("MVClosingATool", Tool_Name(tool_skein)),
+          std::string("quit multi_tool_base, ")})
+      QVERIFY2(text.find(line) != std::string::npos, line.c_str());
+    QVERIFY(text.find("********** ") < text.find("quit multi_tool_base, "));
+  }
+
+  // A settings change (code 233) reaches the open session: the "as Tree" box
+  // follows the skein settings.
+  void settingsChangeRefreshesTheSession() {
+    const std::string tokens = sample_->Fresh("refresh", true);
+    auto a = Start({Q(tokens)});
+    TFormSkein& w = *a->Main();
+    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+    QVERIFY(test::WaitForFlow(w, finished));
+    auto* as_tree = w.findChild<QCheckBox*>("AdvOfficeCheckBoxAsTree");
+    TSkeinSettings ss;
+    GetSkeinSettings(ss);
+    QCOMPARE(as_tree->isChecked(), ss.show_as_tree());
+    ss.set_show_as_tree(!ss.show_as_tree());
+    SetSkeinSettings(ss);
+    w.RefreshSettings(233);
+    QCOMPARE(w.Session()->Holder().skein_settings.show_as_tree(), ss.show_as_tree());
+    QCOMPARE(as_tree->isChecked(), ss.show_as_tree());
   }
 
   // The progress window shows during a build, centred on the window, and
