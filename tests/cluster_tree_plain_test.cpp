@@ -13,7 +13,7 @@
 #include "holder_fixture.h"
 #include "runtime/statistics.h"
 #include "skein/cluster_details.h"
-#include "skein/details_rows.h"
+#include "skein/details_tree.h"
 #include "skein/main_words.h"
 
 using namespace skein;
@@ -215,19 +215,20 @@ TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
         // The rows made in two parts, cut where the row maker says, are the
         // rows made in one.
         {
-          const auto& tree = *h->DetailedClusterList;
+          const TDetailsTree tree(*h->DetailedClusterList, true, "root");
           std::vector<std::string> whole, parts;
-          auto text = [](const TDetailsRow& r) {
-            return std::to_string(r.level) + " " + r.skein + " " + r.freq + " " +
-                   std::to_string(r.index);
+          auto text = [&](int32_t r) {
+            return std::to_string(tree.Depth(r)) + " " + tree.SkeinText(r) + " " +
+                   tree.FreqText(r) + " " + std::to_string(tree.Entry(r));
           };
-          ForEachDetailsRow(tree, true, 0, [&](const TDetailsRow& r) { whole.push_back(text(r)); });
-          const TDetailsRows rows(tree, true, 0);
-          const int32_t middle = rows.Middle();
+          tree.ForEachInTreeOrder(TDetailsTree::kRoot, [&](int32_t r) {
+            if (r != TDetailsTree::kRoot) whole.push_back(text(r));
+          });
+          const int32_t middle = tree.MiddleOfRoot();
           EXPECT_GT(middle, 0);
-          rows.ForEach(0, middle, [&](const TDetailsRow& r) { parts.push_back(text(r)); });
-          rows.ForEach(middle, tree.Count(),
-                       [&](const TDetailsRow& r) { parts.push_back(text(r)); });
+          const int32_t n = tree.ChildCount(TDetailsTree::kRoot);
+          tree.ForEachUnderRoot(0, middle, [&](int32_t r) { parts.push_back(text(r)); });
+          tree.ForEachUnderRoot(middle, n, [&](int32_t r) { parts.push_back(text(r)); });
           EXPECT_EQ(parts, whole);
         }
         for (size_t i = 0; i < got.size(); ++i) {

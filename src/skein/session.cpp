@@ -255,6 +255,15 @@ const TStrAndClusterDetailsList& TSkeinSession::Details() const {
   return *holder_->DetailedClusterList;
 }
 
+TDetailsTree::TFilterCounts TSkeinSession::FilterDetails(TDetailsTree& tree) {
+  T_WholeSkeinHolder& h = *holder_;
+  if (!h.IndexHandler || !h.IndexHandler->Ok()) return {};
+  TIndexHandler& ih = *h.IndexHandler;
+  ih.SetTotalTokensInIndex(ih.TokenEntries() - ih.IndexSettings.not_counted());
+  GetSkeinMutualChecks(h.checks);
+  return tree.Filter(h);
+}
+
 void TSkeinSession::RefreshSettings(int code) {
   holder_->UpdateSettingsFromTextbuf(code);
   holder_->IndexHandler->ResetTheSettingsFromTextbuf();

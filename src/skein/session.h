@@ -29,6 +29,7 @@
 
 #include "runtime/errors.h"
 #include "skein/build_record.h"
+#include "skein/details_tree.h"
 #include "skein/skein_holder.h"
 
 namespace skein {
@@ -173,6 +174,12 @@ class TSkeinSession {
   // True when the list has an entry.
   bool BuildDetails(const std::vector<int32_t>& main_word_indexes, bool as_tree);
   const TStrAndClusterDetailsList& Details() const;
+
+  // Filter over every row of a tree of Details(): the corpus total from the
+  // index and the relation checks from the settings store, then the checks
+  // (TDetailsTree::Filter). Nothing happens (all zero) when the index's
+  // statistics are not loaded.
+  TDetailsTree::TFilterCounts FilterDetails(TDetailsTree& tree);
 
   // The notes of the build as a reader wants them: the build record line
   // is said in words ("base pairs built to their end with span 5, ...").

@@ -28,8 +28,8 @@
 #include "runtime/notes_list.h"
 #include "runtime/settings_store.h"
 #include "runtime/stream.h"
-#include "skein/details_filter.h"
 #include "skein/details_rows.h"
+#include "skein/details_tree.h"
 #include "skein/main_words.h"
 #include "skein/skein_holder.h"
 
@@ -236,8 +236,9 @@ inline void FuzzBasePairsFiles(const uint8_t* data, size_t size) {
           if (tree && holder->MainWords->Count() > 1)
             items.push_back(holder->MainWords->Count() - 1);
           holder->BuildDetailedClusterlist(items, tree);
-          auto rows = DetailsRows(*holder->DetailedClusterList, tree, 0);
-          FilterDetailsRows(*holder, rows);
+          TDetailsTree rows(*holder->DetailedClusterList, tree, "");
+          GetSkeinMutualChecks(holder->checks);
+          rows.Filter(*holder);
         }
       }
     }
