@@ -39,8 +39,7 @@ double Median(std::vector<double> v) {
 }
 
 double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double CommandSeconds(const std::string& skein, const std::string& index) {
@@ -106,8 +105,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   const double c = Median(command), g = Median(window);
-  std::printf("median: command %.2f s, window %.2f s, window / command = %.3f (%d main words)\n",
-              c, g, g / c, words);
+  std::printf("median: command %.2f s, window %.2f s, window / command = %.3f (%d main words)\n", c,
+              g, g / c, words);
   std::printf("peak memory of the window process: %.0f MB\n",
               static_cast<double>(PeakMemoryBytes()) / (1024.0 * 1024.0));
   return 0;

@@ -26,6 +26,7 @@
 #include "index/index_maker.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
+#include "runtime/text_encodings.h"
 
 namespace skein::app {
 
@@ -72,8 +73,11 @@ TIndexMakerDialog::TIndexMakerDialog(TFormSkein* main_window)
   FillLanguageCombo(language_, ts.lcid());
   encoding_ = new QComboBox(this);
   encoding_->setObjectName("ComboEncoding");
-  encoding_->addItem(tr("UTF-8 or UTF-16 (with a byte-order mark)"), QString());
-  encoding_->setToolTip(tr("the encoding of texts without a byte-order mark"));
+  encoding_->addItem(tr("found out for each text"), QString());
+  for (const std::string& e : OfferedTextEncodings()) encoding_->addItem(Q(e), Q(e));
+  encoding_->setToolTip(
+      tr("the encoding of texts without a byte-order mark; found out for each text, the "
+         "language's code page being the guess for 8-bit texts that are not UTF-8"));
   keep_case_ = new QCheckBox(tr("Keep upper case (else words are lower-cased)"), this);
   keep_case_->setObjectName("CheckKeepCase");
   strip_markup_ = new QCheckBox(tr("Remove <...> mark-up (paragraphs, headings and sections "
@@ -207,6 +211,7 @@ TIndexMakerOptions TIndexMakerDialog::Options() const {
   o.strip_pos_tags = strip_pos_->isChecked();
   o.ansi = ansi_->isChecked();
   o.lcid = SelectedLanguage(language_);
+  o.encoding = S(encoding_->currentData().toString());
   return o;
 }
 
@@ -264,9 +269,13 @@ bool TIndexMakerDialog::MakeIndex() {
           emit finished(false);
           return;
         }
-        const std::string text = "indexed " + IntToDecStr(summary->texts) +
-                                 " text(s): " + IntToDecStr(summary->running_words) +
-                                 " running words, " + IntToDecStr(summary->types) + " types";
+        std::string text = "indexed " + IntToDecStr(summary->texts) +
+                           " text(s): " + IntToDecStr(summary->running_words) + " running words, " +
+                           IntToDecStr(summary->types) + " types";
+        if (summary->skipped > 0) text += " (" + IntToDecStr(summary->skipped) + " skipped)";
+        if (!summary->OnlyUtf8())
+          for (const TEncodingUse& use : summary->encodings)
+            text += "\nread as " + DescribeEncodingUse(use);
         Done(true, text, o.output);
       },
       true);

@@ -45,6 +45,7 @@ class TIndexMakerDialog : public QDialog {
   QComboBox* Language() const { return language_; }
   QCheckBox* KeepCase() const { return keep_case_; }
   QCheckBox* StripMarkup() const { return strip_markup_; }
+  QComboBox* Encoding() const { return encoding_; }
 
  protected:
   // Closing waits for a running index maker (Stop ends it sooner).

@@ -3,18 +3,14 @@
 #include <QComboBox>
 
 #include "app/qt_text.h"
-#include "runtime/settings_store.h"
-#include "runtime/text.h"
+#include "runtime/languages.h"
 
 namespace skein::app {
 
 std::vector<TLanguageChoice> LanguageChoices() {
-  // The language of the settings: the core's list of offered languages
-  // takes its place once the core has one.
-  textsett_rec32 ts;
-  GetTextSettings(ts);
-  return {{Q(ts.language_name().empty() ? LCIDToLocaleName(ts.lcid()) : ts.language_name()),
-           ts.lcid()}};
+  std::vector<TLanguageChoice> out;
+  for (const TLanguage& l : OfferedLanguages()) out.push_back({Q(l.name), l.lcid});
+  return out;
 }
 
 void FillLanguageCombo(QComboBox* combo, uint32_t current) {
@@ -25,7 +21,10 @@ void FillLanguageCombo(QComboBox* combo, uint32_t current) {
     combo->addItem(l.name, QVariant::fromValue<uint>(l.lcid));
   }
   if (selected < 0) {
-    combo->addItem(Q(LCIDToLocaleName(current)), QVariant::fromValue<uint>(current));
+    // A language of the settings that is not offered keeps its place.
+    const std::string name = LCIDToLanguageName(current);
+    combo->addItem(name.empty() ? QObject::tr("language %1").arg(current) : Q(name),
+                   QVariant::fromValue<uint>(current));
     selected = combo->count() - 1;
   }
   combo->setCurrentIndex(selected);

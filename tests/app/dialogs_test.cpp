@@ -132,6 +132,19 @@ class DialogsTest : public QObject {
     QCOMPARE(o.inputs, std::vector<std::string>{*dir_ / "texts"});
     QVERIFY(o.keep_case);
     QVERIFY(o.lcid.has_value());
+    QCOMPARE(o.encoding, std::string());  // found out for each text
+    // The language and the encoding are chosen by name.
+    const int german = maker.Language()->findText("German (Germany)");
+    QVERIFY(german >= 0);
+    maker.Language()->setCurrentIndex(german);
+    QCOMPARE(*maker.Options().lcid, 0x0407u);
+    const int cp1252 = maker.Encoding()->findText("windows-1252");
+    QVERIFY(cp1252 > 0);
+    maker.Encoding()->setCurrentIndex(cp1252);
+    QCOMPARE(maker.Options().encoding, std::string("windows-1252"));
+    maker.Encoding()->setCurrentIndex(0);
+    maker.Language()->setCurrentIndex(
+        maker.Language()->findData(QVariant::fromValue<uint>(*o.lcid)));
     QSignalSpy finished(&maker, &TIndexMakerDialog::finished);
     QSignalSpy offered(&maker, &TIndexMakerDialog::indexOffered);
     QVERIFY(maker.MakeIndex());

@@ -3,8 +3,8 @@
 // the menus, and the status texts and run states after each.
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
