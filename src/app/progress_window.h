@@ -34,6 +34,10 @@ class TProgressWindow : public QDialog {
  signals:
   void stopPressed();
 
+ protected:
+  // Esc, as in the main window, is Stop; the window stays until the job ends.
+  void reject() override { emit stopPressed(); }
+
  private:
   void Centre(int x, int y);
 

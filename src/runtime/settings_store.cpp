@@ -207,9 +207,6 @@ const std::vector<TFieldDef>& Fields() {
                           []() -> std::string& { return g.last_file; }));
     v.push_back(TextField("general.last_folder", "the last folder this tool opened",
                           []() -> std::string& { return g.last_folder; }));
-    v.push_back(TextField("general.hidden_reminders",
-                          "messages not to show again (their ids, comma-separated)",
-                          []() -> std::string& { return g.hidden_reminders; }));
 
     v.push_back(IntField<textsett_rec32, uint32_t>(
         "text.lcid", "Windows language identifier (e.g. 2057 English UK, 1031 German)", 0, 0xFFFF,
@@ -371,6 +368,10 @@ const std::vector<TFieldDef>& Fields() {
       v.push_back(FloatField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i] + "_min",
                                                  "minimum", -999.999, 3.4e38, checks, off + 4));
     }
+    // The desktop program's messages that the user switched off.
+    v.push_back(TextField("general.hidden_reminders",
+                          "messages not to show again (their ids, comma-separated)",
+                          []() -> std::string& { return g.hidden_reminders; }));
     return v;
   }();
   return fields;

@@ -103,6 +103,19 @@ class DialogsTest : public QObject {
     QVERIFY(!a->Main()->Building());
   }
 
+  // Help leaves the dialog open and shows the manual at its section.
+  void wizardHelp() {
+    auto a = Start();
+    TFormSkeinWizard& wiz = *a->Wizard();
+    wiz.ShowModal();
+    QTest::mouseClick(wiz.findChild<QPushButton*>("ElPopupButtonHelp"), Qt::LeftButton);
+    QVERIFY(wiz.isVisible());
+    QVERIFY(a->Help()->isVisible());
+    QVERIFY(a->Help()->Browser()->textCursor().block().text().contains("Getting started"));
+    a->Help()->close();
+    wiz.hide();
+  }
+
   // Showing the dialog again replaces what was typed by the store's index.
   void wizardShowsTheStoredIndexName() {
     auto a = Start();
