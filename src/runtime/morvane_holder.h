@@ -65,6 +65,7 @@ class TMorvaneholder {
   // Whether a stop list and a lemma list were loaded when the holder was made.
   bool UsingStoplist() const { return Using_Stoplist; }
   bool UsingLemmalist() const { return Using_Lemmalist; }
+  const TMorvaneStringlist& Notes() const { return fNotes; }
   std::pair<int, int> CentreOfMainForm() const;
 
   TTextTagHandler* TextTagHandler = nullptr;

@@ -29,6 +29,7 @@ struct TStoreState {
   bool logging = false;
   std::string log_file, user_folder, last_file, last_folder, index_filename, temp_filename;
   std::string end_of_text_header;
+  std::string hidden_reminders;  // ids of messages not to show again, comma-separated
   bool keep_modified = false, keep_wanted = false, exclude_modified = false, exclude_wanted = false,
        translate_modified = false, translate_wanted = false;
   std::array<std::string, 28> select_contexts;
@@ -401,6 +402,10 @@ const std::vector<TFieldDef>& Fields() {
       v.push_back(FloatField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i] + "_min",
                                                  "minimum", -999.999, 3.4e38, checks, off + 4));
     }
+    // The desktop program's messages that the user switched off.
+    v.push_back(TextField("general.hidden_reminders",
+                          "messages not to show again (their ids, comma-separated)",
+                          []() -> std::string& { return g.hidden_reminders; }));
     return v;
   }();
   return fields;
@@ -672,6 +677,21 @@ void SetWordListIndexFilename(const std::string& name) {
 void SetTempFilename(const std::string& name) {
   EnsureSettingsLoaded();
   g.temp_filename = name;
+}
+std::string GetLastOpenedFolder() {
+  EnsureSettingsLoaded();
+  return g.last_folder;
+}
+
+bool GetReminderHidden(const std::string& id) {
+  EnsureSettingsLoaded();
+  const std::string list = "," + g.hidden_reminders + ",";
+  return !id.empty() && list.find("," + id + ",") != std::string::npos;
+}
+void SetReminderHidden(const std::string& id) {
+  if (id.empty() || id.find(',') != std::string::npos || GetReminderHidden(id)) return;
+  if (!g.hidden_reminders.empty()) g.hidden_reminders += ",";
+  g.hidden_reminders += id;
 }
 
 bool GetTagModified() {

@@ -52,6 +52,11 @@ void SetLastOpenedFolder(const std::string& folder);
 std::string GetWordListIndexFilename();
 void SetWordListIndexFilename(const std::string& name);
 void SetTempFilename(const std::string& name);
+std::string GetLastOpenedFolder();
+// Messages the user asked not to be shown again ("don't show again"), by id
+// (no commas). Saved with the other named fields.
+bool GetReminderHidden(const std::string& id);
+void SetReminderHidden(const std::string& id);
 
 // ---- tag settings (tag handling)
 bool GetTagModified();

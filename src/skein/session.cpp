@@ -273,4 +273,18 @@ void TSkeinSession::RefreshSettings(int code) {
   ApplyBuildRelations();
 }
 
+std::string TSkeinSession::NotesForReading() const {
+  std::string out;
+  for (const std::string& line : holder_->Notes().lines) {
+    if (const auto r = ParseBuildRecordLine(line)) {
+      out += std::string("base pairs built ") +
+             (r->complete ? "to their end" : "(stopped before their end)") + " with " +
+             PairSettingsText(r->relations) + "\n";
+      continue;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
 }  // namespace skein

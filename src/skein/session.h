@@ -183,6 +183,10 @@ class TSkeinSession {
   // statistics are not loaded.
   TDetailsTree::TFilterCounts FilterDetails(TDetailsTree& tree);
 
+  // The notes of the build as a reader wants them: the build record line
+  // is said in words ("base pairs built to their end with span 5, ...").
+  std::string NotesForReading() const;
+
   // Settings refresh (the window's activation, code 233 after a change):
   // the holder's copies of the settings, the index handler's, and again the
   // recorded relation settings of the build.
