@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saves the screenshots of the desktop program into docs/screenshots/: the
 # tool-name panel, the getting-started dialog, the working panel after Show,
-# the progress window during a build, Preferences and the index maker.
+# the progress window during a build, Preferences and the index maker; the
+# pages of the relationship choices, a loaded list and the word lists.
 #
 #   scripts/screenshots.sh            build dir build/test (made if missing)
 #   BUILD=build/x scripts/screenshots.sh
@@ -18,8 +19,9 @@ scripts/install-deps.sh
 if [[ ! -f "$BUILD/build.ninja" ]]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKEIN_BUILD_TESTS=ON >/dev/null
 fi
-cmake --build "$BUILD" --target skein gui_screenshots
+cmake --build "$BUILD" --target skein gui_screenshots gui_screenshots_choices
 DRIVER=$(find "$BUILD" -name gui_screenshots -type f -perm -u+x | head -n 1)
+CHOICES_DRIVER=$(find "$BUILD" -name gui_screenshots_choices -type f -perm -u+x | head -n 1)
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -35,3 +37,4 @@ echo "== taking the screenshots into $OUT"
 mkdir -p "$OUT"
 xvfb-run -a -s "-screen 0 1280x900x24 -dpi 96" \
   "$DRIVER" "$OUT" "$WORK/built/brown.tokens" "$WORK/plain/brown.tokens" "$PWD/samples/brown"
+xvfb-run -a -s "-screen 0 1280x900x24 -dpi 96" "$CHOICES_DRIVER" "$OUT"

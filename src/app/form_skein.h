@@ -29,9 +29,9 @@
 #include <string>
 
 #include "app/job_runner.h"
-#include "runtime/tag_handler.h"
 #include "runtime/progress.h"
 #include "runtime/start_up.h"
+#include "runtime/tag_handler.h"
 #include "skein/session.h"
 
 class QAction;
@@ -136,6 +136,8 @@ class TFormSkein : public QMainWindow {
   void settingsRefreshed(int code);
   // Menu commands handled by dialogs that the application owns.
   void preferencesRequested(int page);
+  void relationshipChoicesRequested();
+  void wordListsRequested();
   void makeIndexRequested();
   void aboutRequested();
 

@@ -115,7 +115,7 @@ void TFormSkein::CreateMenus() {
 
   // Commands of dialogs that do not exist yet are shown but not offered.
   for (int t : {tag::kSavePlainText, tag::kSaveXmlText, tag::kSaveExcel, tag::kCopy,
-                tag::kListAllSkeins, tag::kSkeins, tag::kLists, tag::kRelationshipChoices})
+                tag::kListAllSkeins, tag::kSkeins})
     unavailable_.insert(t);
 
   // Esc is the Stop button's key.
@@ -213,6 +213,9 @@ void TFormSkein::Dispatch(int t) {
     case tag::kPreferences:
       emit preferencesRequested(kTextPage);
       break;
+    case tag::kRelationshipChoices:
+      emit relationshipChoicesRequested();
+      break;
     default:
       // Commands of later dialogs (export, copy, the skein list, the Skein
       // command) reach them here once they exist.
@@ -245,6 +248,9 @@ bool TFormSkein::SharedCommandHandler(int t) {
       return true;
     case tag::kFolders:
       emit preferencesRequested(kFoldersPage);
+      return true;
+    case tag::kLists:
+      emit wordListsRequested();
       return true;
     case tag::kChooseTexts:
       emit makeIndexRequested();

@@ -49,6 +49,12 @@ QString THelpWindow::TopicHeading(int topic) {
     case tag::kHelpDetails:
     case tag::kHelpSelected:
       return "The working panel";
+    case tag::kHelpRelationshipChoices:
+      return "Relationship choices";
+    case tag::kHelpLemmaList:
+    case tag::kHelpMatchList:
+    case tag::kHelpStopList:
+      return "Word lists";
     default:
       return {};
   }

@@ -48,5 +48,9 @@ constexpr int kHelpTool = 1000;
 constexpr int kHelpSelected = 5190;
 constexpr int kHelpWizard = 5200;
 constexpr int kHelpDetails = 5210;
+constexpr int kHelpRelationshipChoices = 2830;
+constexpr int kHelpLemmaList = 2780;
+constexpr int kHelpMatchList = 1330;  // also the relation list
+constexpr int kHelpStopList = 1460;
 
 }  // namespace skein::app::tag

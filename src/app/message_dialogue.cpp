@@ -102,6 +102,13 @@ void TWMessageDialogue::SetParams(int help_context, bool lb_visible, const QStri
   lines_->Clear();
 }
 
+void TWMessageDialogue::SetListFontName(const QString& family) {
+  if (family.isEmpty()) return;
+  QFont f = list_->font();
+  f.setFamily(family);
+  list_->setFont(f);
+}
+
 void TWMessageDialogue::AddToListbox(const QString& s, const QColor& fore, const QColor& back) {
   lines_->Add({s, fore, back});
 }

@@ -28,6 +28,8 @@ class TWMessageDialogue : public QDialog {
   // Help context, whether the list shows, the caption, and whether line
   // numbers are drawn; empties the lines.
   void SetParams(int help_context, bool lb_visible, const QString& caption, bool with_numbers);
+  // The list's font family (an empty name keeps the font).
+  void SetListFontName(const QString& family);
   // Appends a line; an invalid colour is the default one.
   void AddToListbox(const QString& s, const QColor& fore = {}, const QColor& back = {});
 

@@ -81,6 +81,21 @@ TPreferencesDialog::TPreferencesDialog(QWidget* parent) : QDialog(parent) {
   AddInt(tool, "wordlist.max_word_freq", tr("Highest word frequency (0: none)"), 0, 2147483647);
   AddInt(tool, "wordlist.token_limit", tr("Token limit (0: none)"), 0, 65535);
   AddBool(tool, "wordlist.case_sensitive", tr("Case sensitive"));
+  AddSeparator(tool);
+  {
+    auto* choices = new QPushButton(tr("Relationship choices..."), this);
+    choices->setObjectName("ButtonRelationshipChoices");
+    auto* lists = new QPushButton(tr("Stop-, Lemma- and Matchlists..."), this);
+    lists->setObjectName("ButtonWordLists");
+    connect(choices, &QPushButton::clicked, this,
+            &TPreferencesDialog::relationshipChoicesRequested);
+    connect(lists, &QPushButton::clicked, this, &TPreferencesDialog::wordListsRequested);
+    auto* row = new QHBoxLayout;
+    row->addWidget(choices);
+    row->addWidget(lists);
+    row->addStretch(1);
+    tool->addRow(tr("Pairs and word lists"), row);
+  }
 
   QFormLayout* tags = AddPage(tr("Tags"));
   AddBool(tags, "text.ignore_tags", tr("Ignore tags"));

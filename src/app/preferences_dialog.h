@@ -44,6 +44,9 @@ class TPreferencesDialog : public QDialog {
 
  signals:
   void settingsChanged();
+  // The buttons on the "Skeins" page that open the dialogs of their own.
+  void relationshipChoicesRequested();
+  void wordListsRequested();
 
  private:
   struct TEditor {

@@ -10,9 +10,13 @@
 #include "app/form_skein_wizard.h"
 #include "app/help_window.h"
 #include "app/index_maker_dialog.h"
+#include "app/loaded_list_view.h"
 #include "app/message_dialogue.h"
 #include "app/preferences_dialog.h"
 #include "app/qt_text.h"
+#include "app/relationship_dialog.h"
+#include "app/word_lists_page.h"
+#include "runtime/loaded_lists.h"
 #include "runtime/log.h"
 #include "runtime/settings_store.h"
 #include "runtime/signature.h"
@@ -41,10 +45,19 @@ TSkeinApplication::TSkeinApplication(const QStringList& arguments) {
           [this](int page) { Preferences()->OpenAt(page); });
   connect(main_, &TFormSkein::makeIndexRequested, this, [this] { IndexMaker()->ShowModal(); });
   connect(main_, &TFormSkein::aboutRequested, this, [this] { About()->show(); });
+  connect(main_, &TFormSkein::relationshipChoicesRequested, this,
+          [this] { RelationshipChoices()->Open(); });
+  connect(main_, &TFormSkein::wordListsRequested, this, [this] { WordListsDialog()->Open(); });
+  // A list that can no longer be read is reported like the core's other
+  // warnings: with the job that needed it, or at once.
+  SetListWarningRoutine([this](const std::string& text) {
+    if (!main_->Jobs().CollectWarning({}, text)) WarningMessage(main_, Q(text));
+  });
 }
 
 TSkeinApplication::~TSkeinApplication() {
   SetHelpOpener({});
+  SetListWarningRoutine({});
   delete help_;
   delete message_dialogue_;
   delete main_;  // its dialogs with it
@@ -68,6 +81,10 @@ TPreferencesDialog* TSkeinApplication::Preferences() {
     preferences_ = new TPreferencesDialog(main_);
     connect(preferences_, &TPreferencesDialog::settingsChanged, main_,
             [this] { main_->RefreshSettings(233); });
+    connect(preferences_, &TPreferencesDialog::relationshipChoicesRequested, this,
+            [this] { RelationshipChoices()->Open(); });
+    connect(preferences_, &TPreferencesDialog::wordListsRequested, this,
+            [this] { WordListsDialog()->Open(); });
   }
   return preferences_;
 }
@@ -104,6 +121,31 @@ TWMessageDialogue* TSkeinApplication::MessageDialogue() {
     message_dialogue_->setAttribute(Qt::WA_QuitOnClose, false);
   }
   return message_dialogue_;
+}
+
+TFormMIChoices* TSkeinApplication::RelationshipChoices() {
+  if (!relationship_choices_) {
+    relationship_choices_ = new TFormMIChoices(main_);
+    relationship_choices_->SetTool_Which_Called(current_tool);
+    relationship_choices_->SetListDisplay(
+        [this](const TLoadedListDisplay& list) { ShowLoadedList(*MessageDialogue(), list); });
+    connect(relationship_choices_, &TFormMIChoices::choicesStored, main_, [this] {
+      RefreshLoggingState();
+      main_->RefreshSettings(233);
+    });
+  }
+  return relationship_choices_;
+}
+
+TWordListsDialog* TSkeinApplication::WordListsDialog() {
+  if (!word_lists_) {
+    word_lists_ = new TWordListsDialog(main_);
+    word_lists_->SetListDisplay(
+        [this](const TLoadedListDisplay& list) { ShowLoadedList(*MessageDialogue(), list); });
+    connect(word_lists_, &TWordListsDialog::listsChanged, main_,
+            [this] { main_->RefreshSettings(233); });
+  }
+  return word_lists_;
 }
 
 }  // namespace skein::app

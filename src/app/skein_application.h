@@ -5,7 +5,8 @@
 // or "--log", switches, the file to open), the logging state is set, and
 // the forms are made in a fixed order: the main window, the
 // getting-started dialog, then the dialogs the main window's commands open
-// (Preferences, the index maker, About, help, the message dialogue). The
+// (Preferences, the index maker, About, help, the message dialogue, the
+// relationship choices, the word lists). The
 // file named on the command line is opened at the main window's first idle
 // moment. The program runs without any suite controller.
 //
@@ -23,12 +24,14 @@
 namespace skein::app {
 
 class TAboutDialog;
+class TFormMIChoices;
 class TFormSkein;
 class TFormSkeinWizard;
 class THelpWindow;
 class TIndexMakerDialog;
 class TPreferencesDialog;
 class TWMessageDialogue;
+class TWordListsDialog;
 
 class TSkeinApplication : public QObject {
   Q_OBJECT
@@ -48,6 +51,8 @@ class TSkeinApplication : public QObject {
   TAboutDialog* About();
   THelpWindow* Help();
   TWMessageDialogue* MessageDialogue();
+  TFormMIChoices* RelationshipChoices();
+  TWordListsDialog* WordListsDialog();
   const TMVParamsFound& Params() const { return params_; }
 
  private:
@@ -62,6 +67,8 @@ class TSkeinApplication : public QObject {
   TAboutDialog* about_ = nullptr;
   THelpWindow* help_ = nullptr;
   TWMessageDialogue* message_dialogue_ = nullptr;
+  TFormMIChoices* relationship_choices_ = nullptr;
+  TWordListsDialog* word_lists_ = nullptr;
 };
 
 }  // namespace skein::app

@@ -26,6 +26,7 @@ struct TStoreState {
   TSkeinSettings skein;
   TSkeinMutualChecks checks;
   int32_t conc_value = 0;
+  uint8_t conc_collocates_stop_at = 2;
   bool logging = false;
   std::string log_file, user_folder, last_file, last_folder, index_filename, temp_filename;
   std::string end_of_text_header;
@@ -93,6 +94,7 @@ void ApplyDefaults() {
   ix.set_wordlist_settings(w);
   ix.set_main_word_min_freq(1);
   ix.set_excluding_percent(1.5f);
+  ix.bytes[wordlist_index_settings_rec::kStopAtCopy] = r.stop_at();
   ix.set_process_all(true);
   ix.set_min_type_freq(1);
 
@@ -315,24 +317,31 @@ const std::vector<TFieldDef>& Fields() {
         "index.min_type_freq", "types below this frequency are not loaded", 0, 2147483647, index,
         I::kMinTypeFreq));
 
-    {
-      TFieldDef f{"relations.stop_at",
-                  "choice",
-                  "none|punctuation|sentence|paragraph|heading|section|text",
-                  0,
-                  6,
-                  {},
-                  {}};
-      f.get = [rel] {
-        uint8_t s = g.index.bytes[rel + R::kStopAt];
+    // A stop-at choice, by name or number; a stored value above 6 reads as
+    // "none" (no limit), which is how the pass takes it.
+    auto stop_at_field = [](std::string name, std::string help, std::function<uint8_t&()> at) {
+      TFieldDef f{std::move(name), "choice", std::move(help), 0, 6, {}, {}};
+      f.get = [at] {
+        const uint8_t s = at();
         return std::string(s <= 6 ? kStopAtNames[s] : "none");
       };
-      f.set = [rel](const std::string& s) {
+      f.set = [at](const std::string& s) {
         for (uint8_t i = 0; i <= 6; ++i)
-          if (s == kStopAtNames[i] || s == std::to_string(i)) g.index.bytes[rel + R::kStopAt] = i;
+          if (s == kStopAtNames[i] || s == std::to_string(i)) at() = i;
       };
-      v.push_back(f);
-    }
+      return f;
+    };
+    const std::string stop_at_names = "none|punctuation|sentence|paragraph|heading|section|text";
+    v.push_back(stop_at_field("relations.stop_at", stop_at_names,
+                              [rel]() -> uint8_t& { return g.index.bytes[rel + R::kStopAt]; }));
+    v.push_back(stop_at_field(
+        "index.stop_at_copy",
+        "copy of the stop-at choice kept with the index settings (" + stop_at_names + ")",
+        []() -> uint8_t& { return g.index.bytes[I::kStopAtCopy]; }));
+    v.push_back(
+        stop_at_field("concordance.collocates_stop_at",
+                      "stop-at choice of the concordance's collocates (" + stop_at_names + ")",
+                      []() -> uint8_t& { return g.conc_collocates_stop_at; }));
     v.push_back(BoolField<wordlist_index_settings_rec>(
         "relations.omit_same_word", "omit if word1 = word2", index, rel + R::kOmitSameWord));
     v.push_back(BoolField<wordlist_index_settings_rec>(
@@ -440,7 +449,9 @@ std::string CheckValue(const TFieldDef& f, const std::string& value) {
   if (f.kind == "choice") {
     for (uint8_t i = 0; i <= 6; ++i)
       if (value == kStopAtNames[i] || value == std::to_string(i)) return {};
-    return "expected one of " + f.help;
+    std::string names;
+    for (const char* n : kStopAtNames) names += (names.empty() ? "" : "|") + std::string(n);
+    return "expected one of " + names;
   }
   if (f.kind == "text" && f.max > 0 && Utf8ToUtf16(value).size() > f.max)
     return "longer than " + std::to_string(static_cast<int>(f.max)) + " characters";
@@ -609,6 +620,14 @@ void SetSkeinMutualChecks(const TSkeinMutualChecks& rec) {
 int32_t GetConcSaveRecValue() {
   EnsureSettingsLoaded();
   return g.conc_value;
+}
+uint8_t GetConcSaveRecCollocatesStopAt() {
+  EnsureSettingsLoaded();
+  return g.conc_collocates_stop_at;
+}
+void SetConcSaveRecCollocatesStopAt(uint8_t stop_at) {
+  EnsureSettingsLoaded();
+  g.conc_collocates_stop_at = stop_at;
 }
 
 namespace {

@@ -33,6 +33,10 @@ void GetSkeinMutualChecks(TSkeinMutualChecks& rec);
 void SetSkeinMutualChecks(const TSkeinMutualChecks& rec);
 // The one 32-bit value of the concordance settings that the tool copies.
 int32_t GetConcSaveRecValue();
+// The stop-at choice (0..6) of the concordance's collocates, which the
+// relationship choices also set.
+uint8_t GetConcSaveRecCollocatesStopAt();
+void SetConcSaveRecCollocatesStopAt(uint8_t stop_at);
 
 // ---- values
 uint16_t GetTokenLimit();

@@ -24,12 +24,13 @@ std::string RelationChoicesRefusal(bool text_file_chosen, const std::string& tex
   return {};
 }
 
-TRelationWordListLoad LoadRelationWordList(const std::string& file, bool only_words_in_list) {
+TRelationWordListLoad LoadRelationWordList(const std::string& file, bool only_words_in_list,
+                                           const std::function<void(int32_t)>& on_count) {
   TRelationWordListLoad r;
   if (!DriveAndFileExist(file)) return r;
   r.attempted = true;
   try {
-    r.entries = LoadListKind(lk_relation, file);
+    r.entries = LoadListKind(lk_relation, file, on_count);
   } catch (const EWordListFile& e) {
     r.error = e.what();
     return r;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace skein {
@@ -25,11 +26,12 @@ struct TRelationWordListLoad {
 };
 
 // "Load": reads the file as this tool's relation word list
-// (LoadListKind); when it loaded, also stores the "relate to" choice. A
-// file that does not exist does nothing; a bad one leaves the list loaded
-// before as it was. Raises EMorvane as LoadListKind does for a settings file
-// read with problems.
-TRelationWordListLoad LoadRelationWordList(const std::string& file, bool only_words_in_list);
+// (LoadListKind, which tells `on_count` the entries read so far); when it
+// loaded, also stores the "relate to" choice. A file that does not exist
+// does nothing; a bad one leaves the list loaded before as it was. Raises
+// EMorvane as LoadListKind does for a settings file read with problems.
+TRelationWordListLoad LoadRelationWordList(const std::string& file, bool only_words_in_list,
+                                           const std::function<void(int32_t)>& on_count = {});
 // "Clear": the relation word list is no longer loaded.
 void ClearRelationWordList();
 

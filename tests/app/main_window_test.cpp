@@ -453,7 +453,7 @@ class MainWindowTest : public QObject {
     for (int t : tag::kVisibleTags) QVERIFY(w.ActionOf(t) && w.ActionOf(t)->isVisible());
     QAction* choices = w.ActionOf(tag::kRelationshipChoices);
     QVERIFY(choices->isVisible());
-    QVERIFY(!choices->isEnabled());
+    QVERIFY(choices->isEnabled());
     QCOMPARE(w.ActionOf(tag::kToolSettings)->text(),
              Q(MsgFmt("MVXToolMainControllerSettings", Tool_Name(tool_skein))));
     // Commands while the stored file says "no recognised list" are ignored.
