@@ -34,6 +34,9 @@ struct TStoreState {
        translate_modified = false, translate_wanted = false;
   std::array<std::string, 28> select_contexts;
   std::array<uint8_t, 832> progress{};
+  std::array<std::string, kListKinds> list_files;
+  std::array<bool, kListKinds> list_loaded{};
+  bool relation_match_wanted = true;
 };
 
 TStoreState g;
@@ -207,6 +210,37 @@ const std::vector<TFieldDef>& Fields() {
                           []() -> std::string& { return g.last_file; }));
     v.push_back(TextField("general.last_folder", "the last folder this tool opened",
                           []() -> std::string& { return g.last_folder; }));
+
+    for (int k = 0; k < kListKinds; ++k) {
+      const std::string kind = ListKindName(static_cast<TListKind>(k));
+      v.push_back(
+          TextField("lists." + kind + "_file", "the " + kind + " list's file",
+                    [k]() -> std::string& { return g.list_files[static_cast<size_t>(k)]; }));
+      TFieldDef f{"lists." + kind + "_loaded",
+                  "bool",
+                  "the " + kind + " list is loaded (skein lists load|clear)",
+                  0,
+                  1,
+                  {},
+                  {}};
+      f.get = [k] {
+        return g.list_loaded[static_cast<size_t>(k)] ? std::string("true") : std::string("false");
+      };
+      f.set = [k](const std::string& s) { g.list_loaded[static_cast<size_t>(k)] = s == "true"; };
+      v.push_back(f);
+    }
+    {
+      TFieldDef f{"lists.relation_match_wanted",
+                  "bool",
+                  "true: relate only words in the relation list; false: ignore them",
+                  0,
+                  1,
+                  {},
+                  {}};
+      f.get = [] { return g.relation_match_wanted ? std::string("true") : std::string("false"); };
+      f.set = [](const std::string& s) { g.relation_match_wanted = s == "true"; };
+      v.push_back(f);
+    }
 
     v.push_back(IntField<textsett_rec32, uint32_t>(
         "text.lcid", "Windows language identifier (e.g. 2057 English UK, 1031 German)", 0, 0xFFFF,
@@ -705,6 +739,31 @@ void SetTagFlags(bool keep_modified, bool keep_wanted, bool exclude_modified, bo
 void SetTextSelectWithinContext(int i, const std::string& context) {
   EnsureSettingsLoaded();
   if (i >= 1 && i <= 28) g.select_contexts[static_cast<size_t>(i - 1)] = context;
+}
+
+std::string GetLemmaMatchStopFilename(TListKind kind) {
+  EnsureSettingsLoaded();
+  return g.list_files[static_cast<size_t>(kind)];
+}
+void SetLemmaMatchStopFilename(TListKind kind, const std::string& name) {
+  EnsureSettingsLoaded();
+  g.list_files[static_cast<size_t>(kind)] = name;
+}
+bool GetListLoaded(TListKind kind) {
+  EnsureSettingsLoaded();
+  return g.list_loaded[static_cast<size_t>(kind)];
+}
+void SetListLoaded(TListKind kind, bool loaded) {
+  EnsureSettingsLoaded();
+  g.list_loaded[static_cast<size_t>(kind)] = loaded;
+}
+bool GetRelationMatchWanted() {
+  EnsureSettingsLoaded();
+  return g.relation_match_wanted;
+}
+void SetRelationMatchWanted(bool only_words_in_list) {
+  EnsureSettingsLoaded();
+  g.relation_match_wanted = only_words_in_list;
 }
 
 void SetProgressParams(const uint8_t* record832) {

@@ -90,8 +90,10 @@ struct TSessionHooks {
   TOnGetCentreOfMainForm on_centre;
   TOnMainListEntriesKnown on_entries_known;
   TOnDudFile on_dud_file;
-  bool using_stoplist = false;
-  bool using_lemmalist = false;
+  // Whether a stop list and a lemma list are in use; when not given, whether
+  // this tool has one loaded (runtime/loaded_lists.h).
+  std::optional<bool> using_stoplist;
+  std::optional<bool> using_lemmalist;
   TTextTagHandler* tag_handler = nullptr;
   TTagsToTranslateList* translate_list = nullptr;
 };
