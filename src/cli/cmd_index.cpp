@@ -22,8 +22,8 @@ std::string Shortened(const std::string& s, size_t max) {
 
 void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
   auto* cmd = app.add_subcommand(
-      "index",
-      "make a corpus index (.tokens, .types, .stats, .markup) from plain-text files.\n"
+      "index", "make a corpus index (.tokens, .types, .stats, .markup) from plain-text files");
+  cmd->footer(
       "Texts are UTF-8 (with or without byte-order mark) or UTF-16 with a byte-order mark; "
       "a file that is not text is skipped with a warning. Files found in folders are taken in "
       "sorted order. Words are lower-cased; every word with a digit is the number \"#\", "
@@ -54,7 +54,8 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
   auto* lcid_opt =
       cmd->add_option("--lcid", lcid,
                       "language of the corpus as a Windows LCID (e.g. 2057 or 0x0809); "
-                      "default: the language in the settings");
+                      "default: the language in the settings (text.lcid)")
+          ->default_str("");
   cmd->add_flag("-q,--quiet", quiet, "print no progress and no summary");
 
   registry.Add(cmd, [lcid_opt]() {
@@ -79,8 +80,7 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
       });
     }
     TIndexMakerSummary s;
-    TStopOnCtrlC ctrl_c;  // a stop removes the unfinished files
-    try {
+    try {  // a stop (Ctrl-C) removes the unfinished files
       s = maker.Run();
     } catch (...) {
       end_progress_line();
