@@ -8,8 +8,8 @@ echo "== installing dependencies (if missing)"
 scripts/install-deps.sh
 
 echo "== building (Release)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKEIN_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release
+cmake --preset release >/dev/null
+cmake --build --preset release
 
 SKEIN=build/release/skein
 echo "== skein --version"

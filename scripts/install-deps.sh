@@ -6,7 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libicu-dev libfmt-dev libcli11-dev libtomlplusplus-dev libjemalloc-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev clang-format libxlsxwriter-dev
+  python3 python3-xlrd python3-openpyxl
 )
 if [[ "${1:-}" == "--bench" ]]; then
   PACKAGES+=(python3-nltk hyperfine time)

@@ -37,7 +37,7 @@ const std::map<std::string, std::string, std::less<>>& Table() {
       {"MVLoadCaption", "Load"},
       {"MVLoadingX", "loading {}"},
       {"MVMixedTextFormats", "mixed text formats"},
-      {"MVMorvaneList", "list"},
+      {"MVMorvaneList", "{} list"},
       {"MVNEntries", "{} entries"},
       {"MVNLemmasFound", "{} lemmas found ({})"},
       {"MVNMatchesFound", "{} matches found ({})"},
@@ -99,6 +99,8 @@ const std::map<std::string, std::string, std::less<>>& Table() {
       {"MVNoStopList", "no stop list is loaded"},
       {"MVInvalidNumber", "invalid number: {}"},
       {"MVProvideAFilenameOrCancel", "provide a file name or cancel"},
+      {"MVOverwriteWithBackup", "{} exists. Overwrite it, keeping the old file as {}?"},
+      {"MVCannotBackUp", "cannot keep {} as {}: {}"},
   };
   return t;
 }

@@ -262,8 +262,7 @@ int32_t TDetailsTree::MiddleOfRoot() const {
   // Rows below each row, counted from the last row up (a parent's number
   // is below its children's).
   std::vector<int32_t> below(rows_.size(), 0);
-  for (size_t r = rows_.size(); r-- > 1;)
-    below[At(rows_[r].parent)] += below[r] + 1;
+  for (size_t r = rows_.size(); r-- > 1;) below[At(rows_[r].parent)] += below[r] + 1;
   const int32_t n = ChildCount(kRoot);
   int64_t so_far = 0;
   for (int32_t i = 0; i < n; ++i) {

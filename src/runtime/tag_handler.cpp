@@ -1,12 +1,12 @@
-#include "output/tag_handler.h"
+#include "runtime/tag_handler.h"
 
 #include <cstring>
 
-#include "output/tag_wildcards.h"
 #include "runtime/log.h"
 #include "runtime/settings_records.h"
 #include "runtime/settings_store.h"
 #include "runtime/signature.h"
+#include "runtime/tag_wildcards.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
 

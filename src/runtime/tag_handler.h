@@ -17,7 +17,7 @@
 //   - the first and last characters join the list's starter and ender sets;
 //   - keep tags described "section" are section tags (HasSectionTags); media
 //     keep tags set HasMediaTags;
-//   - the tag's wildcards are converted (output/tag_wildcards.h); the text
+//   - the tag's wildcards are converted (runtime/tag_wildcards.h); the text
 //     before the first wildcard is the compare string and the rest (without
 //     the ender) the wildcard section, and the entry goes to the
 //     with-wildcards positions. An any-run wildcard just before the ender
@@ -29,7 +29,7 @@
 // handler's code page, for texts read as 8-bit bytes.
 //
 // Loaders answer false when their swap file is missing or ends inside an
-// entry (see output/tag_lists.h); the prepared arrays are rebuilt from the
+// entry (see runtime/tag_lists.h); the prepared arrays are rebuilt from the
 // list's entries in every case.
 #pragma once
 
@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "output/tag_lists.h"
+#include "runtime/tag_lists.h"
 
 namespace skein {
 

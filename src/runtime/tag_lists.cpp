@@ -1,4 +1,4 @@
-#include "output/tag_lists.h"
+#include "runtime/tag_lists.h"
 
 #include <algorithm>
 #include <cstdint>

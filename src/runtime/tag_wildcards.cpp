@@ -1,4 +1,4 @@
-#include "output/tag_wildcards.h"
+#include "runtime/tag_wildcards.h"
 
 namespace skein {
 
