@@ -131,6 +131,12 @@ bool Interrupted() {
   return g_interrupted != 0;
 }
 
+int Stopped(const std::string& command, const std::string& consequence) {
+  std::cerr << "skein: " << command << ": stopped by the user"
+            << (consequence.empty() ? "" : "; " + consequence) << "\n";
+  return kExitStopped;
+}
+
 TCliSession::TCliSession() {
   Progress().SetControllerLink(&terminal_);
   Progress().ClearAllAndShow(TCentre{}, sot_controller);

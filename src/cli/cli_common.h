@@ -69,6 +69,9 @@ class TStopOnCtrlC {
 };
 // True when the user pressed Ctrl-C.
 bool Interrupted();
+// Says on stderr that the command was stopped ("skein: show: stopped by the
+// user", then `consequence` after "; " when given); the exit status 130.
+int Stopped(const std::string& command, const std::string& consequence = "");
 
 // Shows progress on stderr (when it is a terminal) while it lives.
 class TCliSession {

@@ -60,17 +60,15 @@ int RunPairs(const std::string& index, const TPairOverrides& overrides) {
   auto session = OpenSession(index);
   const TPairsResult r = session->BuildPairs(PairSettings(overrides));
   const std::string bp = session->Holder().BasePairsFilename();
-  if (r.stopped)
-    std::cerr << "skein: pairs: stopped by the user; the base pairs are incomplete — run `skein "
-                 "pairs "
-              << session->TokensName() << "` again\n";
   std::cerr << "pairs written:  " << IntToDecStr(r.entries) << "\n"
             << "node words:     " << IntToDecStr(r.node_words) << "\n"
             << PairSettingsText(r.relations) << "\n"
             << "time:           " << Seconds(r.seconds) << "\n"
             << bp << ": " << FileSizeText(bp) << "\n"
             << BaseIndexName(bp) << ": " << FileSizeText(BaseIndexName(bp)) << "\n";
-  if (r.stopped) return kExitStopped;
+  if (r.stopped)
+    return Stopped("pairs", "the base pairs are incomplete: run `skein pairs " +
+                                session->TokensName() + "` again");
   if (r.entries == 0) {
     std::cerr << "skein: no pairs found with these settings (a small corpus may need a lower "
                  "--min-freq or a higher --max-percent)\n";

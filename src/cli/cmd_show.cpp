@@ -57,7 +57,7 @@ int RunShow(const TShowOptions& o) {
   TExtraSkeinBaseWordRec main_word;
   session->MainWords().GetOne(items.front(), main_word);
   session->BuildDetails(items, o.tree);
-  if (Interrupted()) return kExitStopped;  // the list would lack variants
+  if (Interrupted()) return Stopped("show");  // the list would lack variants
   TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
   if (o.sort == "freq")
     tree.Sort(TMVSkeinSort::sk_frequency);
@@ -65,7 +65,7 @@ int RunShow(const TShowOptions& o) {
     tree.Sort(TMVSkeinSort::sk_alphabetical);
   if (o.filter) {
     const TDetailsTree::TFilterCounts f = session->FilterDetails(tree);
-    if (Interrupted()) return kExitStopped;
+    if (Interrupted()) return Stopped("show");
     std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
   }
   // The outline level decides what shows: rows deeper than it are collapsed.
@@ -177,10 +177,7 @@ void RegisterList(CLI::App& app, TCommandRegistry& registry) {
     options.utf8 = utf8;
     if (to_stdout) options.to = &std::cout;
     const TSkeinListResult r = ExportSkeinList(session->Holder(), output, min, options);
-    if (r.stopped) {
-      std::cerr << "skein: list: stopped by the user; nothing written\n";
-      return kExitStopped;
-    }
+    if (r.stopped) return Stopped("list", "nothing written");
     std::cout.flush();
     std::cerr << "skeins listed:  " << IntToDecStr(r.lines) << " (from "
               << IntToDecStr(r.main_words) << " main words)\n";

@@ -16,12 +16,9 @@ int RunSkeins(const std::string& index) {
   auto session = OpenSession(index);
   WarnIfSettingsDiffer(*session);
   const TSkeinsResult r = session->BuildSkeins();
-  if (r.stopped) {
-    std::cerr << "skein: skeins: stopped by the user; the skein files are incomplete — run `skein "
-                 "skeins "
-              << session->TokensName() << "` again\n";
-    return kExitStopped;
-  }
+  if (r.stopped)
+    return Stopped("skeins", "the skein files are incomplete: run `skein skeins " +
+                                 session->TokensName() + "` again");
   const std::string bp = session->Holder().BasePairsFilename();
   std::cerr << "skein records:  " << IntToDecStr(r.records) << "\n"
             << "words:          " << IntToDecStr(r.words) << "\n"
@@ -48,6 +45,7 @@ void RegisterBuild(CLI::App& app, TCommandRegistry& registry) {
   auto* cmd = app.add_subcommand("build", "steps 1 and 2: the base pairs, then the skeins");
   cmd->add_option("INDEX", index, "the corpus index (its .tokens file or base name)")->required();
   AddPairOptions(cmd, o);
+  cmd->footer("The options are those of skein pairs, for this build only.");
   registry.Add(cmd, [] {
     LoadSettingsReporting();
     int rc = RunPairs(index, Overrides(o));
