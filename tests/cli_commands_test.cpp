@@ -83,6 +83,14 @@ TEST_F(CliCommands, SettingsAreGroupedByTheStepThatReadsThem) {
   EXPECT_TRUE(Has(r.out, "the filter reads checks.require_any")) << r.out;
   EXPECT_TRUE(Has(r.out, "checks.require_any")) << r.out;
 
+  // Setting a field the command does not read says so, and what reads its
+  // look-alike.
+  r = Run("settings set relations.min_mi 5");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.err, "the command does not read relations.min_mi")) << r.err;
+  EXPECT_TRUE(Has(r.err, "checks.mi_min")) << r.err;
+  EXPECT_FALSE(Has(Run("settings set checks.mi_min 3").err, "does not read"));
+
   // Values print and are saved as typed.
   r = Run("settings set checks.log_likelihood_min 6.63");
   ASSERT_EQ(r.status, 0) << r.err;

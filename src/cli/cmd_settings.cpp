@@ -71,6 +71,10 @@ void RegisterSettingsCommand(CLI::App& app, TCommandRegistry& registry) {
       }
       SaveSettings();
       std::cerr << field << " = " << value << "  (saved to " << SettingsPath() << ")\n";
+      for (const TSettingField& f : ListSettingFields())
+        if (f.name == field && f.group == TSettingGroup::others)
+          std::cerr << "skein: note: the command does not read " << field
+                    << (f.help.empty() ? "" : " (" + f.help + ")") << "\n";
       return 0;
     }
     PrintFields(all);
