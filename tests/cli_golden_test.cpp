@@ -150,8 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The list file as the tool writes it by default: UTF-16 with a byte-order
-// mark and CR LF, byte for byte; and the same lines as the UTF-8 form less
-// its header line.
+// mark and CR LF, byte for byte; and the same lines as the UTF-8 form (its
+// golden file, which the case above compares with the command's output)
+// less its header line.
 TEST(CliGoldenList, Utf16FileAndItsUtf8Form) {
   const Sample& sample = TheSample();
   ASSERT_EQ(sample.problem, "");
@@ -167,10 +168,11 @@ TEST(CliGoldenList, Utf16FileAndItsUtf8Form) {
   std::u16string units((bytes.size() - 2) / 2, u'\0');
   std::memcpy(units.data(), bytes.data() + 2, units.size() * 2);
   std::string text = ReplaceAll(skein::Utf16ToUtf8(units), "\r\n", "\n");
-  CliRunApart utf8 = SkeinApart(sample.dir, "list " + sample.idx + " --min 3 --utf8", kEnv);
-  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  const char* update = std::getenv("SKEIN_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") return;
   const size_t total_end = text.find('\n') + 1;
-  EXPECT_EQ(text.substr(0, total_end) + "Skein\tFreq.\n" + text.substr(total_end), utf8.out);
+  EXPECT_EQ(text.substr(0, total_end) + "Skein\tFreq.\n" + text.substr(total_end),
+            ReadFile(kGoldenDir + "list-min3-utf8.txt"));
 }
 
 // The filter runs over every row whatever the outline level: with
