@@ -56,6 +56,10 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2) {
       {"settings set relations.min_freq 0", "relations.min_freq: \"0\": expected 1 or more"},
       {"settings set relations.span 102", "relations.span: \"102\": expected 1 to 101"},
       {"settings set checks.mi x", "expected true or false"},
+      {"concord", "skein: concord: needs INDEX and a WORD"},
+      {"concord c w --context -1", "--context: -1 is not a whole number from 0 to 1000"},
+      {"lists load nouns DIR/notes.txt", "skein: lists load: KIND: "},
+      {"lists load stop DIR/notes.txt --relate-to only", "--relate-to is for the relation list"},
   };
   auto in_dir = [&](std::string s) {
     for (size_t at; (at = s.find("DIR")) != std::string::npos;) s.replace(at, 3, dir.path());
@@ -79,8 +83,8 @@ TEST(CliUsage, AloneItPrintsAShortUsage) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(StartsWith(r.err, "usage: skein COMMAND")) << r.err;
-  for (const char* command :
-       {"index", "pairs", "skeins", "build", "words", "show", "list", "dump", "settings"})
+  for (const char* command : {"index", "pairs", "skeins", "build", "words", "show", "list",
+                              "concord", "lists", "dump", "settings"})
     EXPECT_NE(r.err.find("\n  " + std::string(command) + " "), std::string::npos) << command;
 }
 

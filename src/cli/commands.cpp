@@ -12,6 +12,8 @@ void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry) {
   RegisterPairsCommand(app, registry);
   RegisterSkeinsCommands(app, registry);
   RegisterShowCommands(app, registry);
+  RegisterConcordCommand(app, registry);
+  RegisterListsCommand(app, registry);
   RegisterDumpCommand(app, registry);
   RegisterSettingsCommand(app, registry);
 }

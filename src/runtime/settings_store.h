@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime/settings_records.h"
+#include "runtime/word_list.h"
 
 namespace skein {
 
@@ -51,6 +52,11 @@ void SetLastOpenedFolder(const std::string& folder);
 std::string GetWordListIndexFilename();
 void SetWordListIndexFilename(const std::string& name);
 void SetTempFilename(const std::string& name);
+std::string GetLastOpenedFolder();
+// Messages the user asked not to be shown again ("don't show again"), by id
+// (no commas). Saved with the other named fields.
+bool GetReminderHidden(const std::string& id);
+void SetReminderHidden(const std::string& id);
 
 // ---- tag settings (tag handling)
 bool GetTagModified();
@@ -65,6 +71,17 @@ void SetTagFlags(bool keep_modified, bool keep_wanted, bool exclude_modified, bo
                  bool translate_modified, bool translate_wanted);
 void SetTextSelectWithinContext(int i, const std::string& context);
 
+// ---- word lists of this tool, one of each kind: the file named for the
+// kind, and whether the list counts as loaded (runtime/loaded_lists.h)
+std::string GetLemmaMatchStopFilename(TListKind kind);
+void SetLemmaMatchStopFilename(TListKind kind, const std::string& name);
+bool GetListLoaded(TListKind kind);
+void SetListLoaded(TListKind kind, bool loaded);
+// The relation word list's "relate to" choice: true for "only words in
+// list", false for "ignore words in list".
+bool GetRelationMatchWanted();
+void SetRelationMatchWanted(bool only_words_in_list);
+
 // ---- progress record handed to the controller
 void SetProgressParams(const uint8_t* record832);
 
@@ -73,7 +90,7 @@ void SetProgressParams(const uint8_t* record832);
 // Which step of the `skein` command reads a field, in the order the steps
 // run; `others`: fields the command does not read (the desktop program's,
 // and the ones kept only in the settings an index stores).
-enum class TSettingGroup { every_command, index, pairs, main_words, show, filter, others };
+enum class TSettingGroup { every_command, lists, index, pairs, main_words, show, filter, others };
 
 // The group's heading, naming the commands that read it ("building the
 // pairs: skein pairs, skein build").

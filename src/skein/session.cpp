@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "index/index_identity.h"
+#include "runtime/loaded_lists.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
@@ -68,7 +69,9 @@ TSkeinSession::TSkeinSession(const std::string& index, TSessionHooks hooks)
   GetTextSettings(ts);
   holder_ = std::make_unique<T_WholeSkeinHolder>(
       std::move(hooks.on_centre), std::move(hooks.on_entries_known), std::move(hooks.on_dud_file),
-      ts, hooks.using_stoplist, hooks.using_lemmalist, hooks.tag_handler, hooks.translate_list);
+      ts, hooks.using_stoplist ? *hooks.using_stoplist : ListKindLoaded(lk_stop),
+      hooks.using_lemmalist ? *hooks.using_lemmalist : ListKindLoaded(lk_lemma), hooks.tag_handler,
+      hooks.translate_list);
   holder_->SetBasePairsFilename(tokens_);
   holder_->StartAnIndexHandler(tokens_, 2);
   if (!holder_->IndexHandler->LoadedTheFiles())
@@ -268,6 +271,20 @@ void TSkeinSession::RefreshSettings(int code) {
   holder_->UpdateSettingsFromTextbuf(code);
   holder_->IndexHandler->ResetTheSettingsFromTextbuf();
   ApplyBuildRelations();
+}
+
+std::string TSkeinSession::NotesForReading() const {
+  std::string out;
+  for (const std::string& line : holder_->Notes().lines) {
+    if (const auto r = ParseBuildRecordLine(line)) {
+      out += std::string("base pairs built ") +
+             (r->complete ? "to their end" : "(stopped before their end)") + " with " +
+             PairSettingsText(r->relations) + "\n";
+      continue;
+    }
+    out += line + "\n";
+  }
+  return out;
 }
 
 }  // namespace skein

@@ -90,8 +90,10 @@ struct TSessionHooks {
   TOnGetCentreOfMainForm on_centre;
   TOnMainListEntriesKnown on_entries_known;
   TOnDudFile on_dud_file;
-  bool using_stoplist = false;
-  bool using_lemmalist = false;
+  // Whether a stop list and a lemma list are in use; when not given, whether
+  // this tool has one loaded (runtime/loaded_lists.h).
+  std::optional<bool> using_stoplist;
+  std::optional<bool> using_lemmalist;
   TTextTagHandler* tag_handler = nullptr;
   TTagsToTranslateList* translate_list = nullptr;
 };
@@ -180,6 +182,10 @@ class TSkeinSession {
   // (TDetailsTree::Filter). Nothing happens (all zero) when the index's
   // statistics are not loaded.
   TDetailsTree::TFilterCounts FilterDetails(TDetailsTree& tree);
+
+  // The notes of the build as a reader wants them: the build record line
+  // is said in words ("base pairs built to their end with span 5, ...").
+  std::string NotesForReading() const;
 
   // Settings refresh (the window's activation, code 233 after a change):
   // the holder's copies of the settings, the index handler's, and again the

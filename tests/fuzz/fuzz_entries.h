@@ -28,6 +28,7 @@
 #include "runtime/settings_store.h"
 #include "runtime/stream.h"
 #include "runtime/tag_lists.h"
+#include "runtime/word_list.h"
 #include "skein/details_rows.h"
 #include "skein/details_tree.h"
 #include "skein/main_words.h"
@@ -166,6 +167,18 @@ inline void FuzzTagLists(const uint8_t* data, size_t size) {
     TTagsToTranslateList translate(0, 2057, 1252);
     TMemoryStream s(data, size);
     translate.LoadFromStream(s);
+  }
+}
+
+// ---- word list files: the input as a list file of each kind
+inline void FuzzWordLists(const uint8_t* data, size_t size) {
+  const std::string file = Prepare() + "/list.txt";
+  WriteBytes(file, data, size);
+  for (int kind = 0; kind < kListKinds; ++kind) {
+    try {
+      ReadWordListFile(file, static_cast<TListKind>(kind), 2057);
+    } catch (const EMorvane&) {
+    }
   }
 }
 
