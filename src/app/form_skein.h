@@ -29,9 +29,9 @@
 #include <string>
 
 #include "app/job_runner.h"
-#include "output/tag_handler.h"
 #include "runtime/progress.h"
 #include "runtime/start_up.h"
+#include "runtime/tag_handler.h"
 #include "skein/session.h"
 
 class QAction;
