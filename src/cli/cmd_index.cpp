@@ -22,8 +22,8 @@ std::string Shortened(const std::string& s, size_t max) {
 
 void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
   auto* cmd = app.add_subcommand(
-      "index",
-      "make a corpus index (.tokens, .types, .stats, .markup) from plain-text files.\n"
+      "index", "make a corpus index (.tokens, .types, .stats, .markup) from plain-text files");
+  cmd->footer(
       "Encodings: a byte-order mark decides (UTF-8, UTF-16 or UTF-32); otherwise the "
       "--encoding given; otherwise a file that is valid UTF-8 is UTF-8, and any other is read "
       "in the code page of the index's language (e.g. windows-1252 for English), unless ICU's "
@@ -57,7 +57,8 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
   auto* lcid_opt =
       cmd->add_option("--lcid", lcid,
                       "language of the corpus as a Windows LCID (e.g. 2057 or 0x0809); "
-                      "default: the language in the settings");
+                      "default: the language in the settings (text.lcid)")
+          ->default_str("");
   cmd->add_option("--encoding", opt.encoding,
                   "read every text without a byte-order mark in this encoding: any code page "
                   "or charset ICU knows (e.g. windows-1252, ISO-8859-1, UTF-8, UTF-16LE)");
@@ -85,8 +86,7 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
       });
     }
     TIndexMakerSummary s;
-    TStopOnCtrlC ctrl_c;  // a stop removes the unfinished files
-    try {
+    try {  // a stop (Ctrl-C) removes the unfinished files
       s = maker.Run();
     } catch (...) {
       end_progress_line();

@@ -12,7 +12,7 @@
 namespace skein {
 
 TSkeinListResult ExportSkeinList(T_WholeSkeinHolder& h, const std::string& filename,
-                                 int32_t min_freq) {
+                                 int32_t min_freq, const TSkeinListOptions& options) {
   TSkeinListResult result;
   if (!h.MainWords) return result;
   TIndexHandler& ih = *h.IndexHandler;
@@ -37,6 +37,11 @@ TSkeinListResult ExportSkeinList(T_WholeSkeinHolder& h, const std::string& filen
     progress.OverallPercent(static_cast<int32_t>(static_cast<int64_t>(i) * 100 / n_main));
     std::vector<int32_t> items{i};
     h.BuildDetailedClusterlist(items, false);
+    if (StopRequested()) {  // the list would lack the rest of the skeins
+      progress.Hide();
+      result.stopped = true;
+      return result;
+    }
     TStrAndClusterDetailsList& list = *h.DetailedClusterList;
     const int32_t n = list.Count();
     for (int32_t k = 0; k < n; ++k) {
@@ -57,10 +62,16 @@ TSkeinListResult ExportSkeinList(T_WholeSkeinHolder& h, const std::string& filen
     }
   }
   const TMVStatsList* stats = ih.Stats();
-  std::string text =
-      "\\TOTAL\\\t" + std::to_string(stats ? stats->TotalRunningWords() : 0) + "\r\n";
-  for (const auto& [key, e] : working) text += e.text + "\t" + std::to_string(e.count) + "\r\n";
-  WriteFileSafely(filename, Utf16LeWithBom(text));
+  const char* eol = options.utf8 ? "\n" : "\r\n";
+  std::string text = "\\TOTAL\\\t" + std::to_string(stats ? stats->TotalRunningWords() : 0) + eol;
+  if (options.utf8) text += "Skein\tFreq.\n";
+  for (const auto& [key, e] : working) text += e.text + "\t" + std::to_string(e.count) + eol;
+  if (!options.utf8)
+    WriteFileSafely(filename, Utf16LeWithBom(text));
+  else if (options.to)
+    options.to->write(text.data(), static_cast<std::streamsize>(text.size()));
+  else
+    WriteFileSafely(filename, text);
   result.lines = static_cast<int32_t>(working.size());
   progress.Hide();
   return result;

@@ -8,9 +8,16 @@
 // between text and number; lines in the order of the case-insensitive
 // locale comparison of the texts. An existing file is replaced only when the
 // new one is complete.
+//
+// The UTF-8 form (for other tools): no byte-order mark, LF line ends, and
+// after the total line a header line "Skein<TAB>Freq.".
+//
+// A stop (StopRequested()) during the work ends it without writing
+// anything: the answer says stopped.
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace skein {
@@ -20,10 +27,17 @@ class T_WholeSkeinHolder;
 struct TSkeinListResult {
   int32_t lines = 0;  // skein lines, the total line not counted
   int32_t main_words = 0;
+  bool stopped = false;  // nothing was written
+};
+
+struct TSkeinListOptions {
+  bool utf8 = false;
+  // Where the UTF-8 form goes in place of the file (standard output).
+  std::ostream* to = nullptr;
 };
 
 // Needs the holder's MainWords. Replaces the holder's detailed cluster list.
 TSkeinListResult ExportSkeinList(T_WholeSkeinHolder& holder, const std::string& filename,
-                                 int32_t min_freq);
+                                 int32_t min_freq, const TSkeinListOptions& options = {});
 
 }  // namespace skein
