@@ -272,15 +272,8 @@ class TTriadBuilder {
         paired.push_back(q);
     }
     if (!paired.empty()) {
-      // The record as SaveToStream lays it out (0x89AB, word, place, count,
-      // partners), appended to the buffer in one piece.
-      auto& bytes = out.bytes;
-      const int32_t head[4] = {kSkeinSignature, static_cast<int32_t>(wn), p0,
-                               static_cast<int32_t>(paired.size())};
-      const size_t at = bytes.size();
-      bytes.resize(at + sizeof head + 4 * paired.size());
-      std::memcpy(bytes.data() + at, head, sizeof head);
-      std::memcpy(bytes.data() + at + sizeof head, paired.data(), 4 * paired.size());
+      const size_t at = out.bytes.size();
+      AppendSkeinRecord(out.bytes, wn, p0, paired.data(), paired.size());
       ++out.records;
       // Its links: the base word's, then each partner's.
       auto& words = out.record_words;
