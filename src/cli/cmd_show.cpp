@@ -137,6 +137,10 @@ void RegisterList(CLI::App& app, TCommandRegistry& registry) {
     auto h = HolderWithSkeins(index);
     h->BuildMainWords();
     TSkeinListResult r = ExportSkeinList(*h, output, min);
+    if (r.stopped) {
+      std::cerr << "list: stopped by the user; " << output << " was not written\n";
+      return 130;
+    }
     std::cout << "skeins listed:  " << IntToDecStr(r.lines) << " (from "
               << IntToDecStr(r.main_words) << " main words)\n"
               << MsgFmt("MVSavedOK", output) << "\n";

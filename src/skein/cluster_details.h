@@ -30,6 +30,14 @@ namespace skein {
 
 class T_WholeSkeinHolder;
 class TSkeinBaseWordRecList;
+class TIndexHandler;
+struct TIndexTypeRec;
+struct TIndexTypeRecDisk;
+
+// The type record by which the detail lists describe word w: its loaded
+// record, or for a word that was not loaded the record read from ".types"
+// into `scratch` (raising what that read raises).
+const TIndexTypeRecDisk& TypeRecordForWord(TIndexHandler& ih, uint32_t w, TIndexTypeRec& scratch);
 
 // One word of one occurrence.
 struct TClusterData {
