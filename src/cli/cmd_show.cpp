@@ -10,6 +10,7 @@
 #include "runtime/errors.h"
 #include "runtime/messages.h"
 #include "runtime/ordered_units.h"
+#include "runtime/progress.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
 #include "skein/details_filter.h"
@@ -66,6 +67,7 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
   cmd->add_flag("--tsv", tsv, "tab-separated columns without indentation");
   registry.Add(cmd, [] {
     LoadSettingsReporting();
+    TCliSession session;
     auto h = HolderWithSkeins(index);
     h->BuildMainWords();
     if (!h->MainWords || h->MainWords->Count() == 0)
@@ -75,6 +77,12 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
     std::vector<int32_t> items;
     for (const auto& w : words) items.push_back(FindMainWord(*h->MainWords, w, index));
     h->BuildDetailedClusterlist(items, tree);
+    if (session.Interrupted()) {
+      std::cerr << "show: stopped by the user\n";
+      return 130;
+    }
+    // The progress line goes before the rows (they may share the terminal).
+    Progress().Hide();
     // Rows go out as they are made, through one buffer.
     std::string out = "Skein\tFreq.\tDetails\n";
     auto print = [&](const TDetailsRow& r) {

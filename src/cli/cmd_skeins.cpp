@@ -105,7 +105,14 @@ void RegisterWords(CLI::App& app, TCommandRegistry& registry) {
   registry.Add(cmd, [] {
     LoadSettingsReporting();
     auto h = HolderWithSkeins(index);
-    h->BuildMainWords();
+    {
+      TCliSession session;
+      h->BuildMainWords();
+      if (session.Interrupted()) {
+        std::cerr << "words: stopped by the user\n";
+        return 130;
+      }
+    }
     h->sorting = sort == "alpha" ? TMVSkeinSort::sk_alphabetical : TMVSkeinSort::sk_frequency;
     h->MainWords->DoASort(h->sorting, h->TextSettings().lcid());
     int32_t n = h->MainWords->Count();

@@ -48,6 +48,7 @@ bool T_WholeSkeinHolder::BuildMainWords() {
   const int32_t threshold = ix.main_word_min_freq();
   const int32_t n = IndexSKfileNWords();
   TProgressClass& progress = Progress();
+  progress.ProgressShortMessage(Msg("MVReadingMainWords"));
   progress.ThisPercent(0);
   if (n == 0) return false;
   // The slots are read at once, then their first links in file order,
