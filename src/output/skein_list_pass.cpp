@@ -43,6 +43,7 @@
 #include "runtime/yield.h"
 #include "skein/relation_check.h"
 #include "skein/skein_holder.h"
+#include "skein/word_sequences.h"
 
 namespace skein {
 
@@ -56,77 +57,45 @@ uint64_t Mix(uint64_t h) {
 }
 
 // The distinct word sequences of the records, numbered in the order of
-// their first records.
+// their first records, each with its first record and its count.
 class TSequences {
  public:
   struct TSequence {
-    int64_t first;     // offset of the first record with these words
-    int64_t words_at;  // in `words`
+    int64_t first;    // offset of the first record with these words
+    uint32_t number;  // in the table
     int32_t length;
     int32_t count;  // records
   };
 
   // One record with words w[0..n) at `offset`; answers its sequence.
   uint32_t Add(const uint32_t* w, int32_t n, int64_t offset) {
-    uint64_t h = static_cast<uint64_t>(n);
-    for (int32_t k = 0; k < n; ++k) h = Mix(h ^ (w[k] + 0x9E3779B97F4A7C15ull));
-    if (2 * (seqs.size() + 1) > slots_.size()) Grow();
-    const uint32_t tag = static_cast<uint32_t>(h >> 32);
-    size_t i = h & (slots_.size() - 1);
-    while (slots_[i].seq != kEmpty) {
-      if (slots_[i].tag == tag && Same(seqs[slots_[i].seq], w, n)) {
-        ++seqs[slots_[i].seq].count;
-        return slots_[i].seq;
-      }
-      i = (i + 1) & (slots_.size() - 1);
+    const size_t length = static_cast<size_t>(n);
+    const uint64_t h = TWordSequences::Hash(w, length);
+    const int32_t found = table_.Find(w, length, h);
+    if (found >= 0) {
+      ++seqs[static_cast<size_t>(found)].count;
+      return static_cast<uint32_t>(found);
     }
-    slots_[i] = {static_cast<uint32_t>(seqs.size()), tag};
-    seqs.push_back({offset, static_cast<int64_t>(words.size()), n, 1});
-    words.insert(words.end(), w, w + n);
-    return static_cast<uint32_t>(seqs.size() - 1);
+    const uint32_t s = table_.Add(w, length, h);
+    seqs.push_back({offset, s, n, 1});
+    return s;
   }
 
-  // Room for `seqs` sequences of `words` words in all; the table starts
-  // with room for `guess` sequences.
-  void Reserve(size_t seqs_room, size_t words_room, size_t guess) {
-    seqs.reserve(seqs_room);
-    words.reserve(words_room);
-    slots_.assign(std::bit_ceil(std::max<size_t>(1024, 2 * guess)), TSlot{kEmpty, 0});
+  // Room for `sequences` of `words` words in all; the table starts with
+  // room for `table` of them.
+  void Reserve(size_t sequences, size_t words, size_t table) {
+    seqs.reserve(sequences);
+    table_.Reserve(sequences, words, table);
   }
-
   // The table is not needed once every record is in.
-  void DropTable() { std::vector<TSlot>().swap(slots_); }
+  void DropTable() { table_.DropTable(); }
 
-  const uint32_t* Words(const TSequence& s) const {
-    return words.data() + static_cast<size_t>(s.words_at);
-  }
+  const uint32_t* Words(const TSequence& s) const { return table_.Words(s.number); }
 
   std::vector<TSequence> seqs;
-  std::vector<uint32_t> words;
 
  private:
-  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-  struct TSlot {
-    uint32_t seq;
-    uint32_t tag;
-  };
-  bool Same(const TSequence& s, const uint32_t* w, int32_t n) const {
-    return s.length == n && std::memcmp(Words(s), w, 4 * static_cast<size_t>(n)) == 0;
-  }
-  void Grow() {
-    std::vector<TSlot> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(1024, 2 * old.size()), TSlot{kEmpty, 0});
-    for (const TSlot& o : old) {
-      if (o.seq == kEmpty) continue;
-      const TSequence& s = seqs[o.seq];
-      uint64_t h = static_cast<uint64_t>(s.length);
-      for (int32_t k = 0; k < s.length; ++k) h = Mix(h ^ (Words(s)[k] + 0x9E3779B97F4A7C15ull));
-      size_t i = h & (slots_.size() - 1);
-      while (slots_[i].seq != kEmpty) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = o;
-    }
-  }
-  std::vector<TSlot> slots_;
+  TWordSequences table_;
 };
 
 // For every two words that share a record: J, the records holding both,
@@ -322,12 +291,12 @@ class TOnePass {
     plain_.assign(n_types_, 1);
     // A record takes 20 bytes or more, 4 for each of its words: room for
     // as many as the records can hold is reserved (and takes memory only as
-    // it is used), so that nothing is copied as the lists grow.
+    // it is used), so that nothing is copied as the lists grow. The table
+    // starts at a few hundred thousand sequences (a record takes 28 bytes or
+    // so; many records repeat the words of others) and grows as needed.
     sequences_.Reserve(static_cast<size_t>((end - start) / 20),
                        static_cast<size_t>((end - start) / 4),
-                       static_cast<size_t>((end - start) / 32));
-    // A guess at the number of sequences (a record is 28 bytes or so), so
-    // that the table seldom grows.
+                       std::min<size_t>(static_cast<size_t>((end - start) / 28), size_t{1} << 19));
     std::vector<uint8_t> buffer(size_t{1} << 22);
     int64_t buffer_at = start, buffer_bytes = 0;  // bytes [buffer_at, + buffer_bytes) of the file
     // Reads from `at` at least `need` bytes (when the records have them).
