@@ -1,5 +1,7 @@
 // skein show INDEX WORD [WORD...]: the variants of the skeins of a main word,
 // flat or as a tree; skein list INDEX -o FILE: the frequency list of skeins.
+#include <sys/prctl.h>
+
 #include <iomanip>
 #include <iostream>
 #include <string_view>
@@ -140,6 +142,10 @@ void RegisterList(CLI::App& app, TCommandRegistry& registry) {
   cmd->add_option("-o,--output", output, "the list file to write")->required();
   cmd->add_option("--min", min, "minimum skein frequency")->check(CLI::PositiveNumber);
   registry.Add(cmd, [] {
+    // The list works on a few large tables, which huge pages do not make
+    // faster, while a huge page met for the first time costs its zeroing
+    // (seconds in all on a machine whose memory is fresh).
+    ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     LoadSettingsReporting();
     TCliSession session;
     auto h = HolderWithSkeins(index);

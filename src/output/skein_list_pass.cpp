@@ -100,7 +100,8 @@ class TSequences {
 
 // For every two words that share a record: J, the records holding both,
 // and whether each of them, as the main word, lets the other pass the
-// relation thresholds.
+// relation thresholds. The pairs are kept in two tables by a bit of their
+// hash, so that two threads can fill them at once.
 class TPairs {
  public:
   struct TPair {
@@ -110,56 +111,73 @@ class TPairs {
     // other way round.
     uint8_t passes = 0;
   };
+  static constexpr uint64_t kEmpty = ~uint64_t{0};  // never a key: the lower word is lower
 
-  void Add(uint32_t a, uint32_t b, int32_t count) { Find(Key(a, b)).joint += count; }
-  TPair& Find(uint64_t key) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
-    size_t i = Mix(key) & (slots_.size() - 1);
-    while (slots_[i].key != key) {
-      if (slots_[i].key == kEmpty) {
-        slots_[i].key = key;
-        ++used_;
-        break;
-      }
-      i = (i + 1) & (slots_.size() - 1);
-    }
-    return slots_[i];
+  static uint64_t Key(uint32_t a, uint32_t b) {
+    return a < b ? uint64_t{a} << 32 | b : uint64_t{b} << 32 | a;
+  }
+  // The table of a key with hash h.
+  static size_t Part(uint64_t h) { return h >> 63; }
+
+  // Adds `count` records to the pair with hash h in table `part`.
+  void Add(size_t part, uint64_t key, uint64_t h, int32_t count) {
+    parts_[part].Find(key, h).joint += count;
   }
   // The pair of a and b, or null.
   const TPair* Lookup(uint32_t a, uint32_t b) const {
-    if (slots_.empty()) return nullptr;
-    const uint64_t key = Key(a, b);
-    for (size_t i = Mix(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].key == key) return &slots_[i];
-      if (slots_[i].key == kEmpty) return nullptr;
-    }
+    const uint64_t key = Key(a, b), h = Mix(key);
+    return parts_[Part(h)].Lookup(key, h);
   }
   void Prefetch(uint32_t a, uint32_t b) const {
-    if (!slots_.empty()) PrefetchLine(&slots_[Mix(Key(a, b)) & (slots_.size() - 1)]);
+    const uint64_t h = Mix(Key(a, b));
+    parts_[Part(h)].Prefetch(h);
   }
   // Whether the pair's main word m lets the other pass.
   static bool Passes(const TPair& p, uint32_t m, uint32_t other) {
     return (p.passes >> (m < other ? 0 : 1)) & 1;
   }
-  std::vector<TPair>& Slots() { return slots_; }
-  static uint64_t Key(uint32_t a, uint32_t b) {
-    return a < b ? uint64_t{a} << 32 | b : uint64_t{b} << 32 | a;
-  }
-  static constexpr uint64_t kEmpty = ~uint64_t{0};  // never a key: the lower word is lower
+  std::vector<TPair>& Slots(size_t part) { return parts_[part].slots; }
 
  private:
-  void Grow() {
-    std::vector<TPair> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(1024, 2 * old.size()), TPair{});
-    for (const TPair& p : old) {
-      if (p.key == kEmpty) continue;
-      size_t i = Mix(p.key) & (slots_.size() - 1);
-      while (slots_[i].key != kEmpty) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = p;
+  struct TTable {
+    std::vector<TPair> slots;
+    size_t used = 0;
+
+    TPair& Find(uint64_t key, uint64_t h) {
+      if (2 * (used + 1) > slots.size()) Grow();
+      size_t i = h & (slots.size() - 1);
+      while (slots[i].key != key) {
+        if (slots[i].key == kEmpty) {
+          slots[i].key = key;
+          ++used;
+          break;
+        }
+        i = (i + 1) & (slots.size() - 1);
+      }
+      return slots[i];
     }
-  }
-  std::vector<TPair> slots_;
-  size_t used_ = 0;
+    const TPair* Lookup(uint64_t key, uint64_t h) const {
+      if (slots.empty()) return nullptr;
+      for (size_t i = h & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
+        if (slots[i].key == key) return &slots[i];
+        if (slots[i].key == kEmpty) return nullptr;
+      }
+    }
+    void Prefetch(uint64_t h) const {
+      if (!slots.empty()) PrefetchLine(&slots[h & (slots.size() - 1)]);
+    }
+    void Grow() {
+      std::vector<TPair> old = std::move(slots);
+      slots.assign(std::max<size_t>(1024, 2 * old.size()), TPair{});
+      for (const TPair& p : old) {
+        if (p.key == kEmpty) continue;
+        size_t i = Mix(p.key) & (slots.size() - 1);
+        while (slots[i].key != kEmpty) i = (i + 1) & (slots.size() - 1);
+        slots[i] = p;
+      }
+    }
+  };
+  TTable parts_[2];
 };
 
 // Byte strings kept in chunks that never move.
@@ -360,23 +378,33 @@ class TOnePass {
   // Step 2: J for every two words sharing a record, and what the relation
   // test says of each as the other's main word.
   void JointFrequencies() {
-    for (const TSequence& s : sequences_.seqs) {
-      MyYieldProcess();
-      const uint32_t* w = sequences_.Words(s);
-      for (int32_t a = 0; a < s.length; ++a)
-        for (int32_t b = 0; b < a; ++b) pairs_.Add(w[a], w[b], s.count);
-    }
-    for (TPairs::TPair& p : pairs_.Slots()) {
-      MyYieldProcess();
-      if (p.key == TPairs::kEmpty) continue;
-      const uint32_t lo = static_cast<uint32_t>(p.key >> 32), hi = static_cast<uint32_t>(p.key);
-      if (rank_[lo] >= 0 &&
-          WordPassesRelationThresholds(checks_, ref_count_[lo], freq_[hi], p.joint, N_))
-        p.passes |= 1;
-      if (rank_[hi] >= 0 &&
-          WordPassesRelationThresholds(checks_, ref_count_[hi], freq_[lo], p.joint, N_))
-        p.passes |= 2;
-    }
+    // Each thread goes through every sequence and keeps the pairs of its
+    // table, then tests them.
+    InHalves(HalfOf(2, 2), 2, [&](size_t from, size_t to, bool in_second) {
+      for (size_t part = from; part < to; ++part) {
+        for (const TSequence& s : sequences_.seqs) {
+          if (!in_second) MyYieldProcess();
+          const uint32_t* w = sequences_.Words(s);
+          for (int32_t a = 0; a < s.length; ++a)
+            for (int32_t b = 0; b < a; ++b) {
+              const uint64_t key = TPairs::Key(w[a], w[b]), h = Mix(key);
+              if (TPairs::Part(h) == part) pairs_.Add(part, key, h, s.count);
+            }
+        }
+        for (TPairs::TPair& p : pairs_.Slots(part)) {
+          if (!in_second) MyYieldProcess();
+          if (p.key == TPairs::kEmpty) continue;
+          const uint32_t lo = static_cast<uint32_t>(p.key >> 32);
+          const uint32_t hi = static_cast<uint32_t>(p.key);
+          if (rank_[lo] >= 0 &&
+              WordPassesRelationThresholds(checks_, ref_count_[lo], freq_[hi], p.joint, N_))
+            p.passes |= 1;
+          if (rank_[hi] >= 0 &&
+              WordPassesRelationThresholds(checks_, ref_count_[hi], freq_[lo], p.joint, N_))
+            p.passes |= 2;
+        }
+      }
+    });
   }
 
   // The text of a sequence: its words' texts joined by single blanks.
@@ -641,6 +669,16 @@ class TOnePass {
     };
     out.lines.clear();
     out.count = 0;
+    // Room for every line at once: the text, a tab, ten digits at most, CR LF.
+    size_t bytes = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+      if (i > 0 && same_line(c[i], c[i - 1])) continue;
+      const TSequence& seq = sequences_.seqs[c[i].seq];
+      const uint32_t* w = sequences_.Words(seq);
+      bytes += static_cast<size_t>(seq.length) + 12;
+      for (int32_t k = 0; k < seq.length; ++k) bytes += text_[w[k]].size();
+    }
+    out.lines.reserve(bytes);
     std::string text;
     for (size_t i = 0; i < c.size();) {
       MyYieldProcess();
