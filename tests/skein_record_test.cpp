@@ -1,6 +1,7 @@
 // The skein record's one writer and one reader: every way the system reads a
-// record (from a stream, through a map, through a block reader, from bytes
-// at hand) gives the same verdict on the same bytes.
+// record (from a stream, through a map, through a block reader, forward
+// through a file in blocks, from bytes at hand) gives the same verdict on the
+// same bytes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "runtime/stream.h"
 #include "skein/base_pairs_store.h"
 #include "skein/skein_record.h"
+#include "skein/skein_record_reader.h"
 #include "test_util.h"
 
 using namespace skein;
@@ -112,6 +114,14 @@ TEST(SkeinRecord, EveryReaderGivesTheSameVerdict) {
       std::vector<uint32_t> words;
       const bool ok = SkeinRecordFrom(reader, 1, b, words);
       EXPECT_EQ(FromView(ok, b), decoded) << "blocks of " << block;
+
+      TFileStream stream(file, fmOpenReadShared);
+      TSkeinRecordReader records(stream, 1, size, block);
+      TSkeinRecordView n;
+      const TSkeinRecordFault f = records.Next(n);
+      EXPECT_EQ(f, c.fault) << "blocks of " << block;
+      EXPECT_EQ(FromView(f == TSkeinRecordFault::none, n), decoded) << "blocks of " << block;
+      EXPECT_EQ(records.Position(), 1 + (decoded.ok ? n.Size() : 0));
     }
   }
 }

@@ -27,7 +27,6 @@
 //    number.
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -43,6 +42,7 @@
 #include "runtime/yield.h"
 #include "skein/relation_check.h"
 #include "skein/skein_holder.h"
+#include "skein/skein_record_reader.h"
 #include "skein/word_sequences.h"
 
 namespace skein {
@@ -57,18 +57,17 @@ uint64_t Mix(uint64_t h) {
 }
 
 // The distinct word sequences of the records, numbered in the order of
-// their first records, each with its first record and its count.
+// their first records, each with its number of records.
 class TSequences {
  public:
   struct TSequence {
-    int64_t first;    // offset of the first record with these words
     uint32_t number;  // in the table
     int32_t length;
     int32_t count;  // records
   };
 
-  // One record with words w[0..n) at `offset`; answers its sequence.
-  uint32_t Add(const uint32_t* w, int32_t n, int64_t offset) {
+  // One more record with words w[0..n); answers its sequence.
+  uint32_t Add(const uint32_t* w, int32_t n) {
     const size_t length = static_cast<size_t>(n);
     const uint64_t h = TWordSequences::Hash(w, length);
     const int32_t found = table_.Find(w, length, h);
@@ -77,7 +76,7 @@ class TSequences {
       return static_cast<uint32_t>(found);
     }
     const uint32_t s = table_.Add(w, length, h);
-    seqs.push_back({offset, s, n, 1});
+    seqs.push_back({s, n, 1});
     return s;
   }
 
@@ -315,34 +314,14 @@ class TOnePass {
     sequences_.Reserve(static_cast<size_t>((end - start) / 20),
                        static_cast<size_t>((end - start) / 4),
                        std::min<size_t>(static_cast<size_t>((end - start) / 28), size_t{1} << 19));
-    std::vector<uint8_t> buffer(size_t{1} << 22);
-    int64_t buffer_at = start, buffer_bytes = 0;  // bytes [buffer_at, + buffer_bytes) of the file
-    // Reads from `at` at least `need` bytes (when the records have them).
-    auto refill = [&](int64_t at, int64_t need) {
-      const int64_t want = std::min(std::max(need, static_cast<int64_t>(buffer.size())), end - at);
-      if (static_cast<size_t>(want) > buffer.size()) buffer.resize(static_cast<size_t>(want));
-      buffer_at = at;
-      buffer_bytes = std::max<int64_t>(0, store.ReadAt(at, buffer.data(), want));
-    };
+    TSkeinRecordReader reader(store, start, end);
     std::vector<uint32_t> w;
     int64_t records = 0;
-    for (int64_t pos = start; pos < end;) {
+    while (!reader.AtEnd()) {
       MyYieldProcess();
       if (StopRequested()) return true;
-      if (buffer_at + buffer_bytes - pos < kSkeinRecordHeadSize) refill(pos, kSkeinRecordHeadSize);
-      // The head must be at hand (else the records end short), and the
-      // record must lie within the records.
       TSkeinRecordView r;
-      const uint8_t* at = buffer.data() + (pos - buffer_at);
-      if (buffer_at + buffer_bytes - pos < kSkeinRecordHeadSize ||
-          DecodeSkeinRecordHead(at, end - pos, r) != TSkeinRecordFault::none)
-        throw EMorvane("GetACluster");
-      if (buffer_at + buffer_bytes - pos < r.Size()) {
-        refill(pos, r.Size());
-        at = buffer.data();
-        if (buffer_bytes < r.Size()) throw EMorvane("GetACluster");
-      }
-      r.words = at + kSkeinRecordHeadSize;
+      if (reader.Next(r) != TSkeinRecordFault::none) throw EMorvane("GetACluster");
       w.resize(static_cast<size_t>(r.count) + 1);
       w[0] = r.word;
       for (int32_t k = 0; k < r.count; ++k) w[static_cast<size_t>(k) + 1] = r.Word(k);
@@ -351,11 +330,10 @@ class TOnePass {
         for (size_t b = 0; b < a; ++b)
           if (w[a] == w[b]) return false;
       }
-      sequences_.Add(w.data(), static_cast<int32_t>(w.size()), pos);
-      pos += r.Size();
+      sequences_.Add(w.data(), static_cast<int32_t>(w.size()));
       if (++records % 65536 == 0)
-        progress.OverallPercent(
-            static_cast<int32_t>((pos - start) * 40 / std::max<int64_t>(1, end - start)));
+        progress.OverallPercent(static_cast<int32_t>((reader.Position() - start) * 40 /
+                                                     std::max<int64_t>(1, end - start)));
     }
     sequences_.DropTable();
     return true;

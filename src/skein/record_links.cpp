@@ -11,6 +11,7 @@
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
 #include "runtime/yield.h"
+#include "skein/skein_record_reader.h"
 
 namespace skein {
 
@@ -48,7 +49,7 @@ namespace {
 
 // A stretch of records whose links are made and written together.
 struct TChunk {
-  int64_t from;       // offset of its first record
+  int64_t from, to;   // its records' bytes in the file
   int32_t records;    // number of records
   size_t first_link;  // number of its first link among all links
 };
@@ -67,19 +68,19 @@ struct TScan {
   TRecordsRead read;
 };
 
-TScan ScanRecords(const TMappedFile& map, int64_t from, int32_t want, const TWordEntries& entries) {
+TScan ScanRecords(TFileStream& file, int64_t from, int32_t want, const TWordEntries& entries) {
   TProgressClass& progress = Progress();
   const size_t block = WriteLinksBlock();
   TScan scan;
-  int64_t pos = from;
+  TSkeinRecordReader reader(file, from, file.Size());
   int32_t i = 0;
   bool read = false;
   // Until `want` records are read or a read fails; one read at least.
   do {
     MyYieldProcess();
+    const int64_t pos = reader.Position();
     TSkeinRecordView rec;
-    read = pos >= 0 && pos <= map.Length() &&
-           DecodeSkeinRecord(map.Data() + pos, map.Length() - pos, rec) == TSkeinRecordFault::none;
+    read = reader.Next(rec) == TSkeinRecordFault::none;
     if (!read) break;
     ++i;
     if (want > 0) progress.OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / want));
@@ -87,29 +88,29 @@ TScan ScanRecords(const TMappedFile& map, int64_t from, int32_t want, const TWor
     for (int32_t k = 0; k < rec.count; ++k)
       if (entries.Find(rec.Word(k)) < 0) throw EMorvane("SaveTheTypesList where2");
     if (scan.chunks.empty() || scan.links - scan.chunks.back().first_link >= block)
-      scan.chunks.push_back({pos, 0, scan.links});
+      scan.chunks.push_back({pos, pos, 0, scan.links});
     ++scan.chunks.back().records;
+    scan.chunks.back().to = reader.Position();
     scan.links += 1 + static_cast<size_t>(rec.count);
-    pos += rec.Size();
   } while (i != want);
   scan.read = {i, read};
   return scan;
 }
 
-// The links of chunk c (records already checked).
-void ChunkLinksOf(const TMappedFile& map, const TChunk& c, const TWordEntries& entries,
+// The links of chunk c (its records already checked), read with `reader`.
+void ChunkLinksOf(TSkeinRecordReader& reader, const TChunk& c, const TWordEntries& entries,
                   TChunkLinks& out) {
   out.entry.clear();
   out.details_at.clear();
-  int64_t pos = c.from;
+  reader.Restart(c.from, c.to);
   for (int32_t r = 0; r < c.records; ++r) {
+    const int64_t pos = reader.Position();
     TSkeinRecordView rec;
-    DecodeSkeinRecord(map.Data() + pos, map.Length() - pos, rec);
+    reader.Next(rec);
     out.entry.push_back(static_cast<uint32_t>(entries.Find(rec.word)));
     for (int32_t k = 0; k < rec.count; ++k)
       out.entry.push_back(static_cast<uint32_t>(entries.Find(rec.Word(k))));
     out.details_at.insert(out.details_at.end(), 1 + static_cast<size_t>(rec.count), pos);
-    pos += rec.Size();
   }
 }
 
@@ -118,13 +119,14 @@ void ChunkLinksOf(const TMappedFile& map, const TChunk& c, const TWordEntries& e
 // first link from chunk a on; freq[e] counts the links of entry e. Each
 // chunk's links go to put(first link, links, count).
 template <class TPut>
-void WriteChunks(const TMappedFile& map, const std::vector<TChunk>& chunks, size_t a, size_t b,
+void WriteChunks(TFileStream& file, const std::vector<TChunk>& chunks, size_t a, size_t b,
                  const TWordEntries& entries, int64_t links_start, std::vector<int64_t>& next,
                  std::vector<int32_t>& freq, bool on_caller, TPut&& put) {
   TChunkLinks links;
+  TSkeinRecordReader reader(file, 0, 0);
   std::vector<TPlaceInBPI> block;
   for (size_t c = b; c-- > a;) {
-    ChunkLinksOf(map, chunks[c], entries, links);
+    ChunkLinksOf(reader, chunks[c], entries, links);
     const size_t n = links.entry.size();
     block.resize(n);
     for (size_t i = n; i-- > 0;) {
@@ -141,9 +143,9 @@ void WriteChunks(const TMappedFile& map, const std::vector<TChunk>& chunks, size
 }  // namespace
 
 TRecordsRead WriteRecordLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t,
-                              const TWordEntries& entries, const TMappedFile& map, int64_t from,
+                              const TWordEntries& entries, TFileStream& records, int64_t from,
                               int32_t want, int64_t links_start) {
-  const TScan scan = ScanRecords(map, from, want, entries);
+  const TScan scan = ScanRecords(records, from, want, entries);
   const std::vector<TChunk>& chunks = scan.chunks;
   auto write = [&](size_t first, const TPlaceInBPI* links, size_t n) {
     sk.WriteAt(links_start + 16 * static_cast<int64_t>(first), links, 16 * static_cast<int64_t>(n));
@@ -155,7 +157,7 @@ TRecordsRead WriteRecordLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t,
   if (HalvesOnTwoThreads(scan.links, write_links_split))
     while (middle + 1 < chunks.size() && chunks[middle + 1].first_link <= scan.links / 2) ++middle;
   if (middle == 0) {
-    WriteChunks(map, chunks, 0, chunks.size(), entries, links_start, next, freq, true, write);
+    WriteChunks(records, chunks, 0, chunks.size(), entries, links_start, next, freq, true, write);
   } else {
     // The back half on this thread, the front half on a second one, which
     // first finds each entry's first link in the back half. Only this
@@ -197,14 +199,15 @@ TRecordsRead WriteRecordLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t,
         }
       } done{m, changed, front_done};
       TChunkLinks links;
+      TSkeinRecordReader reader(records, 0, 0);
       for (size_t c = middle; c < chunks.size(); ++c) {
-        ChunkLinksOf(map, chunks[c], entries, links);
+        ChunkLinksOf(reader, chunks[c], entries, links);
         for (size_t i = 0; i < links.entry.size(); ++i)
           if (front_next[links.entry[i]] == NONE)
             front_next[links.entry[i]] =
                 links_start + 16 * static_cast<int64_t>(chunks[c].first_link + i);
       }
-      WriteChunks(map, chunks, 0, middle, entries, links_start, front_next, front_freq, false,
+      WriteChunks(records, chunks, 0, middle, entries, links_start, front_next, front_freq, false,
                   [&](size_t first, const TPlaceInBPI* links, size_t n) {
                     std::unique_lock lock(m);
                     changed.wait(lock, [&] { return handed.size() < 4 || abandoned; });
@@ -215,8 +218,8 @@ TRecordsRead WriteRecordLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t,
     DoBothAtOnce(
         [&] {
           try {
-            WriteChunks(map, chunks, middle, chunks.size(), entries, links_start, next, freq, true,
-                        [&](size_t first, const TPlaceInBPI* links, size_t n) {
+            WriteChunks(records, chunks, middle, chunks.size(), entries, links_start, next, freq,
+                        true, [&](size_t first, const TPlaceInBPI* links, size_t n) {
                           write(first, links, n);
                           write_handed(false);
                         });

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/mapped_file.h"
 #include "skein/base_pairs_store.h"
 
 namespace skein {
@@ -69,8 +68,9 @@ struct TRecordsRead {
   bool last_read = true;  // whether the last read found a record
 };
 
-// Reads the skein records of `map` from offset `from` on, until `want` of
-// them are read or a read finds no sound record, and writes their links to
+// Reads the skein records of `records` (the ".base_pairs" file) from offset
+// `from` on, in large blocks, until `want` of them are read or a read finds
+// no sound record, and writes their links to
 // `sk` (the first at offset links_start), setting each word entry's
 // reference count and first link. A record naming a word without an entry
 // raises EMorvane("SaveTheTypesList where1") (its base word) or ("...
@@ -82,7 +82,7 @@ struct TRecordsRead {
 inline size_t write_links_split = size_t{1} << 20;
 inline size_t write_links_block = size_t{1} << 16;
 TRecordsRead WriteRecordLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t,
-                              const TWordEntries& entries, const TMappedFile& map, int64_t from,
+                              const TWordEntries& entries, TFileStream& records, int64_t from,
                               int32_t want, int64_t links_start);
 
 // The word list of the pairs the skein records were just made from, for the

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "runtime/log.h"
-#include "runtime/mapped_file.h"
 #include "runtime/messages.h"
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
@@ -86,12 +85,10 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   const int64_t links_start = sk.Size();
   if (saveMultis_pos < kHeaderSize || saveMultis_pos > store.Size())
     throw EMorvane("SaveTheTypesList not OK");
-  // The records are read through a map of the file.
   store.Flush();
-  const TMappedFile map(store.FileName(), store.Size());
   const TWordEntries entries(t, n_types);
   const TRecordsRead read =
-      WriteRecordLinks(sk, t, entries, map, saveMultis_pos, temp_int, links_start);
+      WriteRecordLinks(sk, t, entries, store, saveMultis_pos, temp_int, links_start);
   if (read.records != temp_int || !read.last_read) throw EMorvane("SaveTheTypesList not OK");
 
   // ---- FinalSortTheTypesList
