@@ -118,7 +118,7 @@ class TStrAndClusterDetailsList::TCollector {
   // occurrence), so that nothing grows on the way.
   // The records are read from `pairs_file` (its first `pairs_length`
   // bytes), forward, in blocks of `block` bytes of this collector's own.
-  TCollector(TStrAndClusterDetailsList& list, const std::string& pairs_file, int64_t pairs_length,
+  TCollector(TStrAndClusterDetailsList& list, TFileStream& pairs_file, int64_t pairs_length,
              size_t block, size_t n_types, size_t expected)
       : list_(list), pairs_(pairs_file, pairs_length, block), collator_(list.fLCID) {
     joint_.assign(n_types, 0);
@@ -219,8 +219,9 @@ class TStrAndClusterDetailsList::TCollector {
         // The same variant: its later occurrences go after these.
         auto& mine = found_[order_[i++].variant];
         const auto& more = d->data.data_list->items;
-        mine->data.data_list->items.insert(mine->data.data_list->items.end(), more.begin(),
-                                           more.end());
+        auto& items = mine->data.data_list->items;
+        items.reserve(items.size() + more.size());  // no more room than they need
+        items.insert(items.end(), more.begin(), more.end());
         list_.items.push_back(std::move(mine));
       } else {
         d->data.words_at += shift;
@@ -377,15 +378,14 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
     const bool close = references > 0 && static_cast<int64_t>(references) * 1024 >= file_size;
     return close ? size_t{1} << 20 : size_t{16384};
   };
-  TBlockReader links(sk.FileName(), sk_size, block_for(sk_size));
+  TBlockReader links(sk, sk_size, block_for(sk_size));
 
   // The chain: the first link comes with the slot; each link names the next
   // until NONE. A sound chain has no more links than the file holds, so a
   // longer walk means the links loop. Only the walk tests the stop level.
   const int64_t max_links = sk_size > kSlotsStart ? (sk_size - kSlotsStart) / 16 : 0;
   std::vector<int64_t> occurrences;
-  occurrences.reserve(static_cast<size_t>(
-      std::clamp<int64_t>(references, 0, std::min<int64_t>(max_links + 1, 1 << 24))));
+  occurrences.reserve(static_cast<size_t>(std::clamp<int64_t>(references, 0, max_links + 1)));
   // A faulty link is raised once the occurrences before it are collected,
   // so that a faulty record among them comes first, as in one pass.
   bool faulty_link = false;
@@ -430,11 +430,10 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const size_t n = occurrences.size();
   const size_t half = HalfOf(n, collect_split_occurrences);
   const size_t block = block_for(store.Size());
-  TCollector first(*this, store.FileName(), store.Size(), block, n_types, half);
+  TCollector first(*this, store, store.Size(), block, n_types, half);
   std::unique_ptr<TCollector> second;
   if (half < n)
-    second = std::make_unique<TCollector>(*this, store.FileName(), store.Size(), block, n_types,
-                                          n - half);
+    second = std::make_unique<TCollector>(*this, store, store.Size(), block, n_types, n - half);
   // Each half is sorted by key on its own thread; the sorted halves are
   // then merged.
   InHalves(half, n, [&](size_t from, size_t to, bool in_second) {

@@ -58,7 +58,7 @@ bool T_WholeSkeinHolder::BuildMainWords() {
   TPlaceInBPIIdexFileStream& sk = *base_pairs_index->indexSKfile;
   sk.Flush();
   const int64_t sk_size = sk.Size();
-  TBlockReader reader(sk.FileName(), sk_size, 65536);
+  TBlockReader reader(sk, sk_size, 65536);
   std::vector<TWordFreqStartRec> slots(static_cast<size_t>(n));
   const uint8_t* at = reader.Bytes(kSlotsStart, 16 * slots.size());
   if (at) std::memcpy(slots.data(), at, 16 * slots.size());
