@@ -6,7 +6,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libicu-dev libfmt-dev libcli11-dev libtomlplusplus-dev libjemalloc-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev clang-format libxlsxwriter-dev
+  python3 python3-xlrd python3-openpyxl
+  # the desktop program skein-gui, its tests (offscreen) and its screenshots
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-dejavu-core xvfb xauth
 )
 if [[ "${1:-}" == "--bench" ]]; then
   PACKAGES+=(python3-nltk hyperfine time)

@@ -41,7 +41,9 @@ TEST(Cli, PipelineAndMissingSteps) {
 
   r = Skein(dir, "words " + idx + " --sort alpha --limit 3");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.substr(0, 11), "Word\tFreq.\n");
+  EXPECT_TRUE(Has(r, "Word\tFreq.\n")) << r.out;
+  // The pairs were built with other settings than the file's.
+  EXPECT_TRUE(Has(r, "built with span 4")) << r.out;
 
   r = Skein(dir, "show " + idx + " quick brown --tree --tsv");
   ASSERT_EQ(r.status, 0) << r.out;
@@ -50,7 +52,7 @@ TEST(Cli, PipelineAndMissingSteps) {
 
   r = Skein(dir, "show " + idx + " nosuchword");
   EXPECT_NE(r.status, 0);
-  EXPECT_TRUE(Has(r, "not a main word")) << r.out;
+  EXPECT_TRUE(Has(r, "does not occur")) << r.out;
 
   r = Skein(dir, "list " + idx + " -o " + (dir / "list.txt"));
   ASSERT_EQ(r.status, 0) << r.out;
@@ -79,4 +81,29 @@ TEST(Cli, DamagedBasePairsSayHowToRebuild) {
   r = Skein(dir, "dump " + (dir / "c.base_pairs"));
   EXPECT_NE(r.status, 0);
   EXPECT_TRUE(Has(r, "damaged")) << r.out;
+}
+
+// No command writes over a file of an index set or over one of its inputs:
+// the export is refused before any work starts and the file is unchanged.
+TEST(Cli, ListNeverWritesOverAnIndexFile) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "the cat sat on the mat. a dog ran to the cat. ";
+  WriteFile(dir / "a.txt", text);
+  const std::string idx = dir / "c.tokens";
+  ASSERT_EQ(Skein(dir, "index -q " + idx + " " + (dir / "a.txt")).status, 0);
+  ASSERT_EQ(Skein(dir, "build " + idx + " --min-freq 1 --max-percent 100").status, 0);
+  WriteFile(dir / "other.markup", "x");
+  std::filesystem::create_symlink(dir / "c.types", dir / "types-link.txt");
+  for (const char* name : {"c.tokens", "c.types", "c.stats", "c.base_pairs", "c.base_index",
+                           "c.base_index_sk", "other.markup", "types-link.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / std::string(name);
+    const std::string before = ReadFile(path);
+    CliRun r = Skein(dir, "list " + idx + " -o " + path);
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(Has(r, "will not write")) << r.out;
+    EXPECT_FALSE(Has(r, "saved")) << r.out;
+    EXPECT_EQ(ReadFile(path), before);
+  }
 }

@@ -204,16 +204,16 @@ TEST(DetailedClusters, DamagedFilesRaiseTheirExceptions) {
 TEST(DetailedClusters, StopKeepsTheVariantsMetSoFar) {
   SkeinFiles f("a b c", {{"a", 0, {"b"}}, {"a", 0, {"c"}}, {"a", 0, {"b", "c"}}});
   std::vector<int32_t> items{f.Main("a")};
-  panic_mode = 1;
+  CurrentStop().Set(1);
   EXPECT_FALSE(f.holder().BuildDetailedClusterlist(items, false));
-  panic_mode = 0;
+  CurrentStop().Set(0);
 
   SetYieldIntervalMs(0);
-  SetYieldRoutine([] { panic_mode = 1; });  // Stop pressed at the first yield of the walk
+  SetYieldRoutine([] { CurrentStop().Set(1); });  // Stop pressed at the first yield of the walk
   bool built = f.holder().BuildDetailedClusterlist(items, false);
   SetYieldRoutine(nullptr);
   SetYieldIntervalMs(50);
-  panic_mode = 0;
+  CurrentStop().Set(0);
   EXPECT_TRUE(built);
   EXPECT_EQ(VariantsOf(*f.holder().DetailedClusterList), (Variants{{"a b", 1}}));
 }

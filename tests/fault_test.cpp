@@ -55,7 +55,7 @@ class BuildFaults : public ::testing::Test {
   void TearDown() override {
     SetYieldRoutine(nullptr);
     SetYieldIntervalMs(50);
-    panic_mode = 0;
+    CurrentStop().Set(0);
   }
 
   std::unique_ptr<T_WholeSkeinHolder> Holder() {
@@ -77,13 +77,13 @@ class BuildFaults : public ::testing::Test {
   // routine (never when k is 0); answers the number of calls made.
   int64_t RunStoppingAt(int64_t k, const std::function<void()>& f) {
     int64_t calls = 0;
-    panic_mode = 0;
+    CurrentStop().Set(0);
     SetYieldRoutine([&] {
-      if (++calls == k) panic_mode = 2;
+      if (++calls == k) CurrentStop().Set(2);
     });
     f();
     SetYieldRoutine(nullptr);
-    panic_mode = 0;
+    CurrentStop().Set(0);
     return calls;
   }
 
@@ -195,7 +195,7 @@ TEST_F(BuildFaults, SkeinStepStoppedAnywhereIsNotMarkedDoneAndRebuilds) {
   auto skeins = [&] {
     auto h = Holder();
     const bool built = h->BuildTheTriads();
-    stopped_in_records = panic_mode != 0;
+    stopped_in_records = StopRequested();
     if (built && !stopped_in_records) h->ConstructReferences();
   };
   // The records' yield calls, the fewest of a few runs: the caller yields

@@ -32,6 +32,7 @@ const std::map<std::string, Entry>& Entries() {
       {"fuzz_settings_file", skein::fuzz::FuzzSettingsFile},
       {"fuzz_index_files", skein::fuzz::FuzzIndexFiles},
       {"fuzz_base_pairs_files", skein::fuzz::FuzzBasePairsFiles},
+      {"fuzz_word_lists", skein::fuzz::FuzzWordLists},
   };
   return entries;
 }

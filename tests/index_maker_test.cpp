@@ -2,10 +2,12 @@
 // that knows only the layout would see them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "index/index_maker.h"
 #include "index/index_records.h"
@@ -46,12 +48,18 @@ struct RawIndex {
   TMVStatsList stats;
   TSectionStartsList markup;
   std::vector<std::string> warnings;
+  TIndexMakerSummary summary;
 
   // Word texts of the tokens in order.
   std::vector<std::string> Words() const {
     std::vector<std::string> w;
     for (const auto& t : tokens) w.push_back(types.at(t.WordNumber()).text);
     return w;
+  }
+  std::vector<int32_t> Positions() const {
+    std::vector<int32_t> p;
+    for (const auto& t : tokens) p.push_back(t.file_byte_position);
+    return p;
   }
   std::vector<uint32_t> Markers() const {
     std::vector<uint32_t> m;
@@ -115,9 +123,10 @@ class IndexMakerTest : public ::testing::Test {
     std::vector<std::string> warnings;
     TIndexMaker maker(o);
     maker.SetWarningRoutine([&](const std::string& m) { warnings.push_back(m); });
-    maker.Run();
+    TIndexMakerSummary summary = maker.Run();
     RawIndex ix = ReadRawIndex(Base());
     ix.warnings = warnings;
+    ix.summary = summary;
     return ix;
   }
 
@@ -354,6 +363,228 @@ TEST_F(IndexMakerTest, TokensCarryTheirTextNumberAndBytePosition) {
   EXPECT_EQ(ix.stats.texts.at(1).bytes, 12);
 }
 
+// Texts in 8-bit code pages and in the Unicode forms: the words, their byte
+// positions and the encoding the summary names.
+struct EncodingCase {
+  const char* what;
+  std::string bytes;
+  std::string encoding;  // asked for; "" detects
+  std::optional<uint32_t> lcid;
+  std::string read_as;
+  std::vector<std::string> words;
+  std::vector<int32_t> positions;  // checked when given
+};
+
+TEST_F(IndexMakerTest, TextsAreReadInTheirEncoding) {
+  using S = std::string;
+  const EncodingCase cases[] = {
+      {"windows-1252 (curly quotes, dashes)",
+       "The caf\xE9\x92s na\xEFve fa\xE7"
+       "ade \x97 \x93quoted\x94\x85 Stra\xDF"
+       "e",
+       "",
+       {},
+       "windows-1252",
+       {"the", "café’s", "naïve", "façade", "quoted", "straße"},
+       {0, 4, 11, 17, 27, 36}},
+      {"Latin-1",
+       "Le caf\xE9 \xE9tait na\xEF"
+       "f; la fa\xE7"
+       "ade \xAB"
+       "belle\xBB, \xE0 C\xF4te-d'Ivoire.",
+       "",
+       {},
+       "windows-1252",
+       {"le", "café", "était", "naïf", "la", "façade", "belle", "à", "côte-d'ivoire"},
+       {0, 3, 8, 14, 20, 23, 31, 39, 41}},
+      {"windows-1251 under a Russian index",
+       "\xCC\xE8\xF0 \xE8 \xE4\xF0\xF3\xE6\xE1\xE0",
+       "",
+       0x0419,
+       "windows-1251",
+       {"мир", "и", "дружба"},
+       {0, 4, 6}},
+      {"UTF-8", "caf\xC3\xA9 na\xC3\xAFve", "", {}, "UTF-8", {"café", "naïve"}, {0, 6}},
+      {"UTF-8 with a mark",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9 ok",
+       "",
+       {},
+       "UTF-8",
+       {"café", "ok"},
+       {3, 9}},
+      {"UTF-16LE with a mark",
+       S("\xFF\xFE"
+         "c\0\xE9\0 \0o\0k\0",
+         12),
+       "",
+       {},
+       "UTF-16LE",
+       {"cé", "ok"},
+       {2, 8}},
+      {"UTF-16BE with a mark",
+       S("\xFE\xFF\0c\0\xE9\0 \0o\0k", 12),
+       "",
+       {},
+       "UTF-16BE",
+       {"cé", "ok"},
+       {2, 8}},
+      {"UTF-32LE with a mark",
+       S("\xFF\xFE\0\0o\0\0\0k\0\0\0", 12),
+       "",
+       {},
+       "UTF-32LE",
+       {"ok"},
+       {4}},
+      {"UTF-32BE with a mark",
+       S("\0\0\xFE\xFF\0\0\0o\0\0\0k", 12),
+       "",
+       {},
+       "UTF-32BE",
+       {"ok"},
+       {4}},
+      // valid UTF-8 ("tête") that is also windows-1252 ("tÃªte")
+      {"valid UTF-8 stays UTF-8", "t\xC3\xAAte", "", {}, "UTF-8", {"tête"}, {0}},
+      {"--encoding windows-1252",
+       "t\xC3\xAAte",
+       "windows-1252",
+       {},
+       "windows-1252",
+       {"tãªte"},
+       {0}},
+      {"--encoding by an alias",
+       "caf\xE9 ok",
+       "cp1252",
+       {},
+       "windows-1252",
+       {"café", "ok"},
+       {0, 5}},
+      {"--encoding ISO-8859-2",
+       "\xB9"
+       "kola",
+       "iso-8859-2",
+       {},
+       "ISO-8859-2",
+       {"škola"},
+       {0}},
+      {"--encoding UTF-16LE without a mark",
+       S("c\0a\0t\0 \0o\0k\0", 12),
+       "UTF-16LE",
+       {},
+       "UTF-16LE",
+       {"cat", "ok"},
+       {0, 8}},
+      {"--encoding Shift_JIS",
+       "\x82\xA0\x82\xA2 ok",
+       "Shift_JIS",
+       {},
+       "Shift_JIS",
+       {"あい", "ok"},
+       {0, 5}},
+      {"a byte-order mark decides over --encoding",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9",
+       "windows-1252",
+       {},
+       "UTF-8",
+       {"café"},
+       {3}},
+  };
+  for (const auto& c : cases) {
+    TIndexMakerOptions o;
+    o.encoding = c.encoding;
+    o.lcid = c.lcid;
+    RawIndex ix = MakeOne(c.bytes, o);
+    EXPECT_TRUE(ix.warnings.empty()) << c.what;
+    EXPECT_EQ(ix.Words(), c.words) << c.what;
+    if (!c.positions.empty()) {
+      EXPECT_EQ(ix.Positions(), c.positions) << c.what;
+    }
+    ASSERT_EQ(ix.summary.encodings.size(), 1u) << c.what;
+    EXPECT_EQ(ix.summary.encodings[0].encoding, c.read_as) << c.what;
+  }
+}
+
+TEST_F(IndexMakerTest, TheSummaryAndTheNotesSayWhichEncodingEachTextWasReadIn) {
+  RawIndex ix = Make({{"a.txt", "plain ascii"},
+                      {"b.txt", "caf\xE9"},
+                      {"c.txt", "na\xEFve"},
+                      {"d.txt", std::string("\xFF\xFEo\0k\0", 6)},
+                      {"e.txt", "d\xC3\xA9j\xC3\xA0"}});
+  ASSERT_EQ(ix.summary.encodings.size(), 3u);
+  EXPECT_FALSE(ix.summary.OnlyUtf8());
+  EXPECT_EQ(DescribeEncodingUse(ix.summary.encodings[0]), "UTF-8: 2 texts (a.txt, e.txt)");
+  EXPECT_EQ(DescribeEncodingUse(ix.summary.encodings[1]), "windows-1252: 2 texts (b.txt, c.txt)");
+  EXPECT_EQ(DescribeEncodingUse(ix.summary.encodings[2]), "UTF-16LE: 1 text (d.txt)");
+  const auto& notes = ix.notes.lines;
+  EXPECT_NE(std::find(notes.begin(), notes.end(), "Read as windows-1252: 2 texts (b.txt, c.txt)"),
+            notes.end());
+
+  TEncodingUse many{"windows-1252", {"/x/1.txt", "/x/2.txt", "/x/3.txt", "/x/4.txt", "/x/5.txt"}};
+  EXPECT_EQ(DescribeEncodingUse(many), "windows-1252: 5 texts (1.txt, 2.txt, 3.txt and 2 more)");
+
+  std::filesystem::remove_all(TextDir());
+  RawIndex utf8 = Make({{"a.txt", "plain"}, {"f.txt", "\xEF\xBB\xBFmarked"}});
+  EXPECT_TRUE(utf8.summary.OnlyUtf8());
+  for (const auto& n : utf8.notes.lines) EXPECT_EQ(n.find("Read as"), std::string::npos) << n;
+}
+
+// A text that cannot be decoded is skipped with a warning naming the file,
+// the encoding and the byte; the other texts are indexed.
+TEST_F(IndexMakerTest, AnUndecodableTextIsReportedWithItsNameAndByteOffset) {
+  using S = std::string;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string encoding;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"--encoding UTF-8", "ok \xFF no", "UTF-8", "cannot be decoded as UTF-8 at byte 3 (0xFF)"},
+      {"a UTF-8 mark, then a cut sequence", "\xEF\xBB\xBFok \xC3(", "",
+       "cannot be decoded as UTF-8 at byte 6 (0xC3)"},
+      {"a UTF-16LE mark, then a lone surrogate",
+       S("\xFF\xFE"
+         "a\0\0\xD8"
+         "b\0",
+         8),
+       "", "cannot be decoded as UTF-16LE at byte 4 (0x00 0xD8)"},
+      {"a UTF-16BE mark, then an odd byte", S("\xFE\xFF\0a\0", 5), "",
+       "cannot be decoded as UTF-16BE at byte 4 (0x00)"},
+      {"--encoding windows-1253, a byte it lacks", "ok \xD2 no", "windows-1253",
+       "cannot be decoded as windows-1253 at byte 3 (0xD2)"},
+      {"--encoding Shift_JIS, cut at the end", "ok \x82", "Shift_JIS",
+       "cannot be decoded as Shift_JIS at byte 3 (0x82)"},
+      {"windows-1252 detected, a byte it has no character for",
+       "The quick brown fox jumps over the lazy dog, and the caf\xE9 owner saw it all.\n"
+       "Then the \x81 dog slept.",
+       "", "cannot be decoded as windows-1252 at byte 85 (0x81)"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(TextDir());
+    TIndexMakerOptions o;
+    o.encoding = c.encoding;
+    RawIndex ix = Make({{"bad.txt", c.bytes}, {"good.txt", "fine"}}, o);
+    ASSERT_EQ(ix.warnings.size(), 1u) << c.what;
+    EXPECT_EQ(ix.warnings[0], "skipped " + TextDir() + "/bad.txt: " + c.fault) << c.what;
+    EXPECT_EQ(ix.summary.skipped, 1) << c.what;
+    EXPECT_EQ(ix.Words(), std::vector<std::string>{"fine"}) << c.what;
+  }
+}
+
+TEST_F(IndexMakerTest, AnUnknownEncodingIsRefusedBeforeAnyWork) {
+  TIndexMakerOptions o;
+  o.encoding = "no-such-charset";
+  try {
+    MakeOne("text", o);
+    FAIL() << "no error";
+  } catch (const EMorvane& e) {
+    EXPECT_NE(std::string(e.what()).find("unknown encoding no-such-charset"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(Base() + ".tokens"));
+}
+
 TEST_F(IndexMakerTest, AnsiIndexStoresWordsInTheCodePage) {
   TIndexMakerOptions o;
   o.ansi = true;
@@ -373,12 +604,16 @@ TEST_F(IndexMakerTest, AnsiIndexStoresWordsInTheCodePage) {
 TEST_F(IndexMakerTest, FilesThatAreNotTextAreSkippedWithAWarning) {
   RawIndex ix = Make({{"1.txt", "alpha beta"},
                       {"2.txt", std::string("bin\0ary", 7)},
-                      {"3.txt", "bad \xFF utf8"},
+                      {"3.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
                       {"4.txt", "gamma"},
                       {"5.dat", "not included"}});
   ASSERT_EQ(ix.warnings.size(), 2u);
-  EXPECT_NE(ix.warnings[0].find("2.txt"), std::string::npos);
-  EXPECT_NE(ix.warnings[1].find("3.txt"), std::string::npos);
+  EXPECT_NE(ix.warnings[0].find("2.txt: not a text file: NUL character (byte 3)"),
+            std::string::npos)
+      << ix.warnings[0];
+  EXPECT_NE(ix.warnings[1].find("3.txt: not a text file: NUL character (byte 8)"),
+            std::string::npos)
+      << ix.warnings[1];
   EXPECT_EQ(ix.stats.NumberOfTexts(), 2);
   std::vector<int32_t> numbers;
   for (const auto& t : ix.tokens) numbers.push_back(t.file_number);

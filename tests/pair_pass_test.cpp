@@ -248,12 +248,12 @@ TEST(PairPass, StopDuringAFrequentNodeReportsItsPartnersSoFar) {
   int yields = 0;
   SetYieldIntervalMs(0);
   SetYieldRoutine([&] {
-    if (Progress().Params().ShortMessage() == u"aa" && ++yields == 40) panic_mode = 2;
+    if (Progress().Params().ShortMessage() == u"aa" && ++yields == 40) CurrentStop().Set(2);
   });
   auto r = RunPass(*h, false, 1, 0);
   SetYieldRoutine(nullptr);
   SetYieldIntervalMs(50);
-  panic_mode = 0;
+  CurrentStop().Set(0);
   ASSERT_FALSE(r.empty());
   for (const auto& x : r) EXPECT_EQ(x.base, num["aa"]);  // no later node word
   int32_t total = 0;

@@ -234,12 +234,12 @@ TEST(SkeinListExport, StopOrFaultLeavesTheOldFile) {
     SCOPED_TRACE("stopped at yield " + std::to_string(k) + " of " + std::to_string(calls));
     WriteFile(out, "an older list");
     int64_t n = 0;
-    panic_mode = 0;
+    CurrentStop().Reset();
     SetYieldRoutine([&] {
-      if (++n == k) panic_mode = 2;
+      if (++n == k) CurrentStop().Set(2);
     });
     const TSkeinListResult r = ExportSkeinList(*h, out, 1);
-    panic_mode = 0;
+    CurrentStop().Reset();
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(ReadFile(out), "an older list");
     EXPECT_EQ(FilesStartingWith(iso.dir().path(), ".list.txt"), std::vector<std::string>{});

@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "output/tag_handler.h"
-#include "output/tag_lists.h"
-#include "output/tag_wildcards.h"
 #include "runtime/log.h"
 #include "runtime/messages.h"
 #include "runtime/settings_records.h"
@@ -21,6 +18,9 @@
 #include "runtime/signature.h"
 #include "runtime/stream.h"
 #include "runtime/stream_forms.h"
+#include "runtime/tag_handler.h"
+#include "runtime/tag_lists.h"
+#include "runtime/tag_wildcards.h"
 #include "runtime/text.h"
 
 namespace {

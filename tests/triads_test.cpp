@@ -270,12 +270,12 @@ TEST_F(Triads, StoppedSkeinStepLeavesNoEndMark) {
   int calls = 0;
   SetYieldIntervalMs(0);
   SetYieldRoutine([&] {
-    if (++calls == 12) panic_mode = 2;
+    if (++calls == 12) CurrentStop().Set(2);
   });
   h->BuildTheTriads();
   SetYieldRoutine(nullptr);
   SetYieldIntervalMs(50);
-  panic_mode = 0;
+  CurrentStop().Set(0);
   bool end_mark = true;
   ReadSkeins(bp(), &end_mark);
   EXPECT_FALSE(end_mark);

@@ -14,29 +14,25 @@
 
 namespace skein::cli {
 
-std::string IndexTokensName(const std::string& index) {
-  std::string dir = ExtractFileDir(index), name = ExtractFileName(index);
-  static const char* kExts[] = {".tokens",     ".types",      ".stats",        ".markup",
-                                ".base_pairs", ".base_index", ".base_index_sk"};
-  for (const char* e : kExts) {
-    std::string ext(e);
-    if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
-      return index.substr(0, index.size() - ext.size()) + ".tokens";
-  }
-  return index + ".tokens";
+std::unique_ptr<TSkeinSession> OpenSession(const std::string& index) {
+  LoadSettingsReporting();
+  return std::make_unique<TSkeinSession>(index);
 }
 
-std::unique_ptr<T_WholeSkeinHolder> OpenIndexHolder(const std::string& index) {
-  LoadSettingsReporting();
-  std::string tokens = IndexTokensName(index);
-  if (!DriveAndFileExist(tokens))
-    throw EMorvane("no corpus index at " + tokens + ": make one with `skein index " + tokens +
-                   " TEXT...`");
-  auto h = NewHolderForIndex(tokens);
-  if (!h->IndexHandler->LoadedTheFiles())
-    throw EMorvane("cannot load the corpus index " + tokens +
-                   " (its files are missing or damaged): make it again with `skein index`");
-  return h;
+void WarnIfSettingsDiffer(const TSkeinSession& session) {
+  const auto now = session.DifferingStoreRelations();
+  if (!now) return;
+  const auto [was, says] = PairSettingsDifference(session.BuildRelations(), *now);
+  std::cerr << "skein: note: the base pairs were built with " << was << "; the settings now say "
+            << says << ": run `skein pairs " << session.TokensName()
+            << "` to rebuild them (going on with the pairs as built)\n";
+}
+
+std::string NeedsStepText(const ENeedsStep& e) {
+  if (e.Step() == TSkeinStep::pairs)
+    return std::string(e.what()) + ": build them with `skein pairs " + e.Index() +
+           "` (or `skein build " + e.Index() + "`)";
+  return std::string(e.what()) + ": run `skein skeins " + e.Index() + "` first";
 }
 
 namespace {

@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "runtime/terminal_progress.h"
-#include "skein/skein_holder.h"
+#include "skein/session.h"
 
 namespace skein::cli {
 
-// The ".tokens" name of an index given as any file of its set or as the base.
-std::string IndexTokensName(const std::string& index);
+// A session on the index, with the settings file loaded first.
+std::unique_ptr<TSkeinSession> OpenSession(const std::string& index);
 
-// A holder with the index loaded; raises EMorvane with a message that says
-// how to make the index when it cannot be loaded.
-std::unique_ptr<T_WholeSkeinHolder> OpenIndexHolder(const std::string& index);
+// One line on stderr when the settings store now shapes base pairs
+// differently from the ones the session uses.
+void WarnIfSettingsDiffer(const TSkeinSession& session);
+
+// The message for a step that must be run first, with the command to run.
+std::string NeedsStepText(const ENeedsStep& e);
 
 // While it lives, Ctrl-C raises the stop level instead of killing the
 // process, so that a long step ends cleanly.

@@ -26,8 +26,11 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
   auto* cmd = app.add_subcommand(
       "index",
       "make a corpus index (.tokens, .types, .stats, .markup) from plain-text files.\n"
-      "Texts are UTF-8 (with or without byte-order mark) or UTF-16 with a byte-order mark; "
-      "a file that is not text is skipped with a warning. Files found in folders are taken in "
+      "Encodings: a byte-order mark decides (UTF-8, UTF-16 or UTF-32); otherwise the "
+      "--encoding given; otherwise a file that is valid UTF-8 is UTF-8, and any other is read "
+      "in the code page of the index's language (e.g. windows-1252 for English), unless ICU's "
+      "charset detector is confident of another. A file with a NUL byte, or one that cannot be "
+      "decoded, is skipped with a warning naming the byte. Files found in folders are taken in "
       "sorted order. Words are lower-cased; every word with a digit is the number \"#\", "
       "which is not counted as a running word. Blank lines separate paragraphs; a paragraph "
       "of one line and at most 12 words without sentence-final punctuation is a heading, "
@@ -57,6 +60,9 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
       cmd->add_option("--lcid", lcid,
                       "language of the corpus as a Windows LCID (e.g. 2057 or 0x0809); "
                       "default: the language in the settings");
+  cmd->add_option("--encoding", opt.encoding,
+                  "read every text without a byte-order mark in this encoding: any code page "
+                  "or charset ICU knows (e.g. windows-1252, ISO-8859-1, UTF-8, UTF-16LE)");
   cmd->add_flag("-q,--quiet", quiet, "print no progress and no summary");
 
   registry.Add(cmd, [lcid_opt]() {
@@ -90,8 +96,11 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
       std::cerr << "indexed " << IntToDecStr(s.texts) << " text(s)";
       if (s.skipped > 0) std::cerr << " (" << s.skipped << " skipped)";
       std::cerr << ": " << IntToDecStr(s.tokens) << " tokens, " << IntToDecStr(s.running_words)
-                << " running words, " << IntToDecStr(s.types) << " types in " << secs
-                << " s\nwrote " << s.base << ".tokens, .types, .stats, .markup\n";
+                << " running words, " << IntToDecStr(s.types) << " types in " << secs << " s\n";
+      if (!s.OnlyUtf8())
+        for (const auto& use : s.encodings)
+          std::cerr << "read as " << DescribeEncodingUse(use) << "\n";
+      std::cerr << "wrote " << s.base << ".tokens, .types, .stats, .markup\n";
     }
     return 0;
   });

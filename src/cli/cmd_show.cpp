@@ -4,6 +4,7 @@
 
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "cli/cli_common.h"
@@ -12,122 +13,139 @@
 #include "runtime/errors.h"
 #include "runtime/messages.h"
 #include "runtime/ordered_units.h"
-#include "runtime/progress.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
-#include "skein/details_filter.h"
-#include "skein/details_rows.h"
+#include "skein/details_tree.h"
 
 namespace skein::cli {
 
-std::unique_ptr<T_WholeSkeinHolder> HolderWithSkeins(const std::string& index);
-
 namespace {
 
-int32_t FindMainWord(const TSkeinBaseWordRecList& words, const std::string& word,
-                     const std::string& index) {
-  std::string want = LowerCase(word);
-  for (int32_t i = 0; i < words.Count(); ++i) {
-    TExtraSkeinBaseWordRec e;
-    words.GetOne(i, e);
-    if (LowerCase(e.SkeinBaseWordRec.str) == want) return i;
-  }
-  throw EMorvane("\"" + word + "\" is not a main word of " + index + " (`skein words " + index +
-                 "` lists them)");
+int32_t FindMainWord(const TSkeinSession& session, const std::string& word) {
+  const int32_t i = session.FindMainWord(word);
+  if (i >= 0) return i;
+  throw EMorvane(session.NotAMainWordReason(word) + " (`skein words " + session.TokensName() +
+                 "` lists the main words)");
 }
 
-// A row as `skein show` prints it: indented by level (unless tab-separated),
-// the frequency column without its leading blank.
-void AppendRow(std::string& out, const TDetailsRow& r, bool tsv) {
-  if (!tsv) out.append(2 * static_cast<size_t>(r.level), ' ');
-  out += r.skein;
+// A row as `skein show` prints it: its cells as the tree holds them,
+// tab-separated, indented by two blanks a level unless `tsv`.
+void AppendRow(const TDetailsTree& tree, int32_t row, bool tsv, std::string& out) {
+  if (!tsv) out.append(2 * static_cast<size_t>(tree.Depth(row)), ' ');
+  tree.AppendSkein(row, out);
   out += '\t';
-  std::string_view freq(r.freq);
-  while (!freq.empty() && freq.front() == ' ') freq.remove_prefix(1);
-  out += freq;
+  tree.AppendFreq(row, out);
   out += '\t';
-  out += r.details;
+  tree.AppendDetails(row, out);
   out += '\n';
 }
 
-void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
-  static std::string index;
-  static std::vector<std::string> words;
-  static bool tree = false, filter = false, tsv = false;
-  static int level = 0;
-  auto* cmd = app.add_subcommand(
-      "show", "show every variant of the skeins of the first word that contain all the others");
-  cmd->add_option("INDEX", index, "the corpus index (its .tokens file or base name)")->required();
-  cmd->add_option("WORD", words, "main words: the first one and the words its skeins must hold")
-      ->required();
-  cmd->add_flag("--tree", tree, "organise the variants as a tree of patterns");
-  cmd->add_option("--level", level, "tree outline level: show rows above this depth only (0: all)")
-      ->check(CLI::Range(0, 8));
-  cmd->add_flag("--filter", filter,
-                "check every variant against the relation thresholds (skein settings: checks.*) "
-                "and leave out those the filter hides");
-  cmd->add_flag("--tsv", tsv, "tab-separated columns without indentation");
-  registry.Add(cmd, [] {
-    LoadSettingsReporting();
-    TCliSession session;
-    auto h = HolderWithSkeins(index);
-    h->BuildMainWords();
-    if (!h->MainWords || h->MainWords->Count() == 0)
-      throw EMorvane("no main words in " + index +
-                     " (`skein settings set "
-                     "index.main_word_min_freq 0` lists every word with a skein)");
-    std::vector<int32_t> items;
-    for (const auto& w : words) items.push_back(FindMainWord(*h->MainWords, w, index));
-    h->BuildDetailedClusterlist(items, tree);
-    if (session.Interrupted()) {
-      std::cerr << "show: stopped by the user\n";
-      return 130;
-    }
-    // The progress line goes before the rows (they may share the terminal).
-    Progress().Hide();
-    // Rows go out as they are made, through one buffer.
-    std::string out = "Skein\tFreq.\tDetails\n";
-    auto print = [&](const TDetailsRow& r) {
-      AppendRow(out, r, tsv);
-      if (out.size() >= (1 << 16)) {
-        std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-        out.clear();
-      }
-    };
-    const TStrAndClusterDetailsList& list = *h->DetailedClusterList;
-    if (filter) {
-      TFilterResult f = FilterDetailsRows(*h, DetailsRows(list, tree, level));
-      std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
-      // The rows again, with the new summaries.
-      size_t i = 0;
-      ForEachDetailsRow(list, tree, level, [&](const TDetailsRow& r) {
-        if (!f.hidden[i++]) print(r);
-      });
-    } else {
-      // A long list: the rows of its second half are made on a second
-      // thread while the first half's go out.
-      const TDetailsRows rows(list, tree, level);
-      const int32_t n = list.Count();
-      const int32_t middle = n >= 20000 && SecondThreadAvailable() ? rows.Middle() : n;
-      // Kept in blocks of 1 MB, so that nothing is copied as it grows.
-      std::vector<std::string> later(1);
-      auto keep = [&](const TDetailsRow& r) {
-        if (later.back().size() >= (1 << 20) - 4096) later.emplace_back();
-        if (later.back().empty()) later.back().reserve(1 << 20);
-        AppendRow(later.back(), r, tsv);
-      };
-      DoBothAtOnce([&] { rows.ForEach(0, middle, print); },
-                   middle < n ? std::function<void()>([&] { rows.ForEach(middle, n, keep); })
-                              : std::function<void()>());
+struct TShowOptions {
+  std::string index;
+  std::vector<std::string> words;
+  bool tree = false, filter = false, tsv = false;
+  int level = 0;
+  std::string sort;
+};
+
+int RunShow(const TShowOptions& o) {
+  // The progress line while the details are made; a Ctrl-C ends show.
+  std::optional<TCliSession> cli(std::in_place);
+  auto session = OpenSession(o.index);
+  WarnIfSettingsDiffer(*session);
+  if (!session->BuildMainWords(TMVSkeinSort::sk_alphabetical))
+    throw EMorvane("no main words in " + o.index +
+                   " (`skein settings set "
+                   "index.main_word_min_freq 0` lists every word with a skein)");
+  std::vector<int32_t> items;
+  for (const auto& w : o.words) items.push_back(FindMainWord(*session, w));
+  TExtraSkeinBaseWordRec main_word;
+  session->MainWords().GetOne(items.front(), main_word);
+  session->BuildDetails(items, o.tree);
+  if (cli->Interrupted()) {
+    std::cerr << "show: stopped by the user\n";
+    return 130;
+  }
+  // The progress line goes before the rows (they may share the terminal).
+  cli.reset();
+  TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
+  if (o.sort == "freq")
+    tree.Sort(TMVSkeinSort::sk_frequency);
+  else if (o.sort == "alpha")
+    tree.Sort(TMVSkeinSort::sk_alphabetical);
+  if (o.filter) {
+    const TDetailsTree::TFilterCounts f = session->FilterDetails(tree);
+    std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
+  }
+  // The outline level decides what shows: rows deeper than it are collapsed.
+  const int deepest = o.tree && o.level > 0 ? o.level : INT32_MAX;
+  auto shown = [&](int32_t r) { return !tree.Hidden(r) && tree.Depth(r) <= deepest; };
+
+  std::string out = "Skein\tFreq.\tDetails\n";
+  AppendRow(tree, TDetailsTree::kRoot, o.tsv, out);
+  // Rows go out as they are made, through one buffer.
+  auto print = [&](int32_t r) {
+    if (!shown(r)) return;
+    AppendRow(tree, r, o.tsv, out);
+    if (out.size() >= (1 << 16)) {
       std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
       out.clear();
-      for (const std::string& block : later)
-        std::cout.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-    std::cout.flush();
-    LeaveForExit(std::move(h));
-    return 0;
+  };
+  // A long list: the rows of the second half are made on a second thread
+  // while the first half's go out; kept in blocks of 1 MB, so that nothing
+  // is copied as it grows.
+  const int32_t n = tree.ChildCount(TDetailsTree::kRoot);
+  const int32_t middle = tree.Count() >= 20000 && SecondThreadAvailable() ? tree.MiddleOfRoot() : n;
+  std::vector<std::string> later(1);
+  auto keep = [&](int32_t r) {
+    if (!shown(r)) return;
+    if (later.back().size() >= (1 << 20) - 4096) later.emplace_back();
+    if (later.back().empty()) later.back().reserve(1 << 20);
+    AppendRow(tree, r, o.tsv, later.back());
+  };
+  DoBothAtOnce([&] { tree.ForEachUnderRoot(0, middle, print); },
+               middle < n ? std::function<void()>([&] { tree.ForEachUnderRoot(middle, n, keep); })
+                          : std::function<void()>());
+  std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+  for (const std::string& block : later)
+    std::cout.write(block.data(), static_cast<std::streamsize>(block.size()));
+  std::cout.flush();
+  LeaveForExit(std::make_unique<TDetailsTree>(std::move(tree)));
+  LeaveForExit(std::move(session));
+  return 0;
+}
+
+void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
+  static TShowOptions o;
+  auto* cmd = app.add_subcommand(
+      "show",
+      "print the details tree of a main word: every variant of its skeins that contains all "
+      "the other words given, under a first row with the main word and the total");
+  cmd->add_option("INDEX", o.index, "the corpus index (its .tokens file or base name)")->required();
+  cmd->add_option("WORD", o.words, "main words: the first one and the words its skeins must hold")
+      ->required();
+  cmd->add_flag("--tree", o.tree, "organise the variants as a tree of patterns");
+  auto* level = cmd->add_option("--level", o.level,
+                                "tree outline level: print the rows down to this depth (0: all)")
+                    ->check(CLI::Range(0, 8));
+  cmd->add_flag("--filter", o.filter,
+                "check every variant against the relation thresholds (skein settings: checks.*) "
+                "and leave out those the filter hides");
+  cmd->add_flag("--tsv", o.tsv, "tab-separated columns without indentation");
+  cmd->add_option("--sort", o.sort,
+                  "order of the rows under each row: freq (larger first), alpha, or list (as "
+                  "built); default: freq when the settings say sort by frequency, else list")
+      ->check(CLI::IsMember({"freq", "alpha", "list"}));
+  registry.Add(cmd, [level] {
+    LoadSettingsReporting();
+    if (level->count() > 0 && !o.tree) throw EMorvane("--level needs --tree");
+    if (o.sort.empty()) {
+      TSkeinSettings ss;
+      GetSkeinSettings(ss);
+      o.sort = ss.sort_by_frequency() ? "freq" : "list";
+    }
+    return RunShow(o);
   });
 }
 
@@ -147,10 +165,12 @@ void RegisterList(CLI::App& app, TCommandRegistry& registry) {
     // (seconds in all on a machine whose memory is fresh).
     ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     LoadSettingsReporting();
-    TCliSession session;
-    auto h = HolderWithSkeins(index);
-    h->BuildMainWords();
-    TSkeinListResult r = ExportSkeinList(*h, output, min);
+    CheckOutputFile(output, {IndexTokensName(index)});
+    TCliSession cli;
+    auto session = OpenSession(index);
+    WarnIfSettingsDiffer(*session);
+    session->BuildMainWords(TMVSkeinSort::sk_alphabetical);
+    TSkeinListResult r = ExportSkeinList(session->Holder(), output, min);
     if (r.stopped) {
       std::cerr << "list: stopped by the user; " << output << " was not written\n";
       return 130;

@@ -1,75 +1,33 @@
 // skein skeins INDEX, skein build INDEX, skein words INDEX.
-#include <filesystem>
-#include <iomanip>
 #include <iostream>
-#include <optional>
 
 #include "cli/cli_common.h"
+#include "cli/cmd_pairs.h"
 #include "cli/commands.h"
-#include "runtime/errors.h"
-#include "runtime/settings_store.h"
 #include "runtime/text.h"
 
 namespace skein::cli {
 
-// Declared in cmd_pairs.cpp.
-int RunPairs(const std::string& index);
-void ApplyRelationOverrides(const std::optional<int>& span,
-                            const std::optional<std::string>& stop_at, bool left_right,
-                            bool right_only, const std::optional<int>& min_freq,
-                            const std::optional<float>& max_percent,
-                            const std::optional<int>& min_texts);
-
 namespace {
-
-// A holder whose base pairs exist; says how to build them otherwise.
-std::unique_ptr<T_WholeSkeinHolder> HolderWithPairs(const std::string& index) {
-  auto h = OpenIndexHolder(index);
-  int32_t entries = DriveAndFileExist(h->BasePairsFilename()) ? h->BasePairsEntries() : 0;
-  if (entries < 0)
-    throw EMorvane(h->BasePairsFilename() +
-                   " is not a base-pairs file of this tool: build it again with `skein pairs " +
-                   index + "`");
-  if (entries == 0)
-    throw EMorvane("no base pairs for " + index + ": build them first with `skein pairs " + index +
-                   "` (or `skein build " + index + "`)");
-  return h;
-}
-
-}  // namespace
 
 int RunSkeins(const std::string& index) {
-  TCliSession session;
-  auto h = HolderWithPairs(index);
-  h->StartTiming();
-  bool triads = h->BuildTheTriads();
-  if (session.Interrupted()) {
+  TCliSession cli;
+  auto session = OpenSession(index);
+  WarnIfSettingsDiffer(*session);
+  const TSkeinsResult r = session->BuildSkeins();
+  if (r.stopped) {
     std::cerr << "skeins: stopped by the user; the skein files are incomplete — run `skein skeins "
-              << index << "` again\n";
+              << session->TokensName() << "` again\n";
     return 130;
   }
-  if (!triads) throw EMorvane("no base pairs to build skeins from in " + h->BasePairsFilename());
-  bool refs = h->ConstructReferences();
-  double secs = h->ElapsedTime();
-  std::string bp = h->BasePairsFilename();
-  std::cout << "skein records:  " << IntToDecStr(h->temp_int) << "\n"
-            << "words:          " << IntToDecStr(h->words_used_count) << "\n"
-            << "time:           " << Seconds(secs) << "\n"
+  const std::string bp = session->Holder().BasePairsFilename();
+  std::cout << "skein records:  " << IntToDecStr(r.records) << "\n"
+            << "words:          " << IntToDecStr(r.words) << "\n"
+            << "time:           " << Seconds(r.seconds) << "\n"
             << bp << ": " << FileSizeText(bp) << "\n"
             << BaseIndexSkName(bp) << ": " << FileSizeText(BaseIndexSkName(bp)) << "\n";
-  return refs ? 0 : 1;
+  return 0;
 }
-
-// A holder whose skein files are complete; says which step is missing.
-std::unique_ptr<T_WholeSkeinHolder> HolderWithSkeins(const std::string& index) {
-  auto h = HolderWithPairs(index);
-  if (!h->IndexSKFileOK())
-    throw EMorvane("the skeins of " + index +
-                   " are not built (or were stopped): run `skein skeins " + index + "` first");
-  return h;
-}
-
-namespace {
 
 void RegisterSkeins(CLI::App& app, TCommandRegistry& registry) {
   static std::string index;
@@ -84,11 +42,13 @@ void RegisterSkeins(CLI::App& app, TCommandRegistry& registry) {
 
 void RegisterBuild(CLI::App& app, TCommandRegistry& registry) {
   static std::string index;
+  static TPairOptionValues o;
   auto* cmd = app.add_subcommand("build", "build the base pairs, then the skeins, in one go");
   cmd->add_option("INDEX", index, "the corpus index (its .tokens file or base name)")->required();
+  AddPairOptions(cmd, o);
   registry.Add(cmd, [] {
     LoadSettingsReporting();
-    int rc = RunPairs(index);
+    int rc = RunPairs(index, Overrides(o));
     if (rc != 0) return rc;
     return RunSkeins(index);
   });
@@ -103,24 +63,24 @@ void RegisterWords(CLI::App& app, TCommandRegistry& registry) {
   cmd->add_option("--limit", limit, "show at most this many words (0: all)")
       ->check(CLI::NonNegativeNumber);
   registry.Add(cmd, [] {
-    LoadSettingsReporting();
-    auto h = HolderWithSkeins(index);
+    auto session = OpenSession(index);
+    WarnIfSettingsDiffer(*session);
     {
-      TCliSession session;
-      h->BuildMainWords();
-      if (session.Interrupted()) {
+      TCliSession cli;  // the progress line; a Ctrl-C ends words
+      session->BuildMainWords(sort == "alpha" ? TMVSkeinSort::sk_alphabetical
+                                              : TMVSkeinSort::sk_frequency);
+      if (cli.Interrupted()) {
         std::cerr << "words: stopped by the user\n";
         return 130;
       }
     }
-    h->sorting = sort == "alpha" ? TMVSkeinSort::sk_alphabetical : TMVSkeinSort::sk_frequency;
-    h->MainWords->DoASort(h->sorting, h->TextSettings().lcid());
-    int32_t n = h->MainWords->Count();
+    const TSkeinBaseWordRecList& words = session->MainWords();
+    int32_t n = words.Count();
     if (limit > 0 && limit < n) n = limit;
     std::cout << "Word\tFreq.\n";
     for (int32_t i = 0; i < n; ++i) {
       TExtraSkeinBaseWordRec e;
-      h->MainWords->GetOne(i, e);
+      words.GetOne(i, e);
       // The tree shows the stored count less one.
       std::cout << e.SkeinBaseWordRec.str << "\t" << e.SkeinBaseWordRec.WordnumAndFreq.freq - 1
                 << "\n";

@@ -13,6 +13,8 @@ void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry) {
   RegisterDumpCommand(app, registry);
   RegisterSkeinsCommands(app, registry);
   RegisterShowCommands(app, registry);
+  RegisterConcordCommand(app, registry);
+  RegisterListsCommand(app, registry);
 }
 
 namespace {

@@ -31,6 +31,8 @@ void RegisterPairsCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterDumpCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterSkeinsCommands(CLI::App& app, TCommandRegistry& registry);
 void RegisterShowCommands(CLI::App& app, TCommandRegistry& registry);
+void RegisterConcordCommand(CLI::App& app, TCommandRegistry& registry);
+void RegisterListsCommand(CLI::App& app, TCommandRegistry& registry);
 
 // Loads the settings from the given file and reports problems on stderr.
 void UseSettingsFile(const std::string& path);

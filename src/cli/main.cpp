@@ -4,6 +4,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "runtime/errors.h"
 #include "runtime/settings_store.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     }
     std::cout << app.help();
     return 0;
+  } catch (const skein::ENeedsStep& e) {
+    std::cerr << "skein: " << skein::cli::NeedsStepText(e) << "\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "skein: " << e.what() << "\n";
     return 1;

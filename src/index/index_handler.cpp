@@ -34,7 +34,6 @@ TIndexHandler::TIndexHandler(TMorvaneholder* pai, TMVStatsList* stats, const std
   SetFileName(filename);
   GetWordlistIndexSettings(IndexSettings);
   IndexSettings.set_wordlist_settings(wl_settings);
-  panic_mode = 0;
   wordlist_settings_rec w = IndexSettings.wordlist_settings();
   w.Set<int32_t>(wordlist_settings_rec::kRunningWords, 0);
   IndexSettings.set_wordlist_settings(w);

@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +15,7 @@
 
 #include "index/corpus_files.h"
 #include "index/index_records.h"
+#include "index/text_encoding_choice.h"
 #include "index/text_file.h"
 #include "index/token_chains.h"
 #include "index/tokenizer.h"
@@ -24,6 +26,7 @@
 #include "runtime/stream.h"
 #include "runtime/stream_forms.h"
 #include "runtime/text.h"
+#include "runtime/text_encodings.h"
 #include "runtime/yield.h"
 
 namespace skein {
@@ -302,12 +305,33 @@ int32_t WriteTypesFile(const std::string& filename, const TIndexRun& run, bool a
 
 }  // namespace
 
+std::string DescribeEncodingUse(const TEncodingUse& use, size_t max_names) {
+  const size_t n = use.files.size();
+  std::string out = use.encoding + ": " + std::to_string(n) + (n == 1 ? " text" : " texts");
+  if (n == 0) return out;
+  out += " (";
+  for (size_t i = 0; i < n && i < max_names; ++i) {
+    if (i) out += ", ";
+    out += ExtractFileName(use.files[i]);
+  }
+  if (n > max_names) out += " and " + std::to_string(n - max_names) + " more";
+  return out + ")";
+}
+
 TIndexMaker::TIndexMaker(TIndexMakerOptions options) : options_(std::move(options)) {}
 
 TIndexMakerSummary TIndexMaker::Run() {
   auto started = std::chrono::steady_clock::now();
   const TIndexMakerOptions& o = options_;
   if (o.inputs.empty()) throw EMorvane("no texts given");
+  TEncodingRequest encoding_request;
+  if (!o.encoding.empty()) {
+    encoding_request.forced = StandardEncodingName(o.encoding);
+    if (encoding_request.forced.empty())
+      throw EMorvane("unknown encoding " + o.encoding +
+                     " (the name of a code page or charset, e.g. windows-1252, ISO-8859-1, "
+                     "UTF-8, UTF-16LE)");
+  }
   TIndexMakerSummary summary;
   summary.base = BaseName(o.output);
   TOutputFiles out(summary.base);
@@ -334,6 +358,7 @@ TIndexMakerSummary TIndexMaker::Run() {
   if (text_settings.codepage() == 0)
     text_settings.set_codepage(LCIDToCodePage(text_settings.lcid()));
   if (text_settings.filled_mark() == 0) text_settings.set_filled_mark(1);
+  encoding_request.codepage = text_settings.codepage();
 
   TFileStream tokens(out.Temp(0), fmCreate);
   TCheckSignature sig = MakeSignature(lt_corpus_index);
@@ -347,19 +372,25 @@ TIndexMakerSummary TIndexMaker::Run() {
     const std::string& file = files[i];
     if (progress_) progress_(i, files.size(), file);
     if (StopRequested()) throw EMorvane("stopped; no index written");
-    std::string fault = CheckTextFile(file);
-    if (!fault.empty()) {
+    TTextExamination ex = ExamineTextFile(file, encoding_request);
+    if (ex.stopped) throw EMorvane("stopped; no index written");
+    if (!ex.fault.empty()) {
       ++summary.skipped;
-      if (warn_) warn_("skipped " + fault);
+      if (warn_) warn_("skipped " + ex.fault);
       continue;
     }
-    TTextFileReader reader(file);
+    auto use = std::find_if(summary.encodings.begin(), summary.encodings.end(),
+                            [&](const TEncodingUse& u) { return u.encoding == ex.encoding.name; });
+    if (use == summary.encodings.end())
+      use = summary.encodings.insert(summary.encodings.end(), {ex.encoding.name, {}});
+    use->files.push_back(file);
+    TTextFileReader reader(file, ex.encoding);
     run.BeginText(++summary.texts, file, reader.FileSize());
     tokenizer.StartText();
     piece.Clear();
     while (reader.ReadPiece(piece)) {
       tokenizer.Feed(piece);
-      if (panic_mode.load() >= 2) throw EMorvane("stopped; no index written");
+      if (CurrentStop().Level() >= 2) throw EMorvane("stopped; no index written");
     }
     tokenizer.EndText();
     run.EndText();
@@ -396,6 +427,8 @@ TIndexMakerSummary TIndexMaker::Run() {
   notes.Add("Texts: " + std::to_string(stats.NumberOfTexts()) +
             ", tokens: " + std::to_string(run.Tokens()) + ", running words: " +
             std::to_string(run.RunningWords()) + ", types: " + std::to_string(run.Types()));
+  if (!summary.OnlyUtf8())
+    for (const auto& use : summary.encodings) notes.Add("Read as " + DescribeEncodingUse(use));
   int32_t lossy = WriteTypesFile(out.Temp(1), run, o.ansi, text_settings.codepage(), notes);
   if (lossy > 0 && warn_)
     warn_(std::to_string(lossy) + " word(s) have characters that code page " +

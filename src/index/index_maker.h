@@ -2,10 +2,13 @@
 // (".tokens", ".types", ".stats", ".markup" beside one base name).
 //
 // Contract:
-// - Texts are found by CollectCorpusFiles (corpus_files.h) and read by
-//   TTextFileReader (text_file.h); a file that is not text is skipped with a
-//   warning naming it and gets no text number. Words and boundaries come from
-//   TTokenizer (tokenizer.h).
+// - Texts are found by CollectCorpusFiles (corpus_files.h); each one's
+//   encoding is chosen by ExamineTextFile (text_encoding_choice.h) from the
+//   encoding asked for or the index's code page, and the text is read by
+//   TTextFileReader (text_file.h). A file that is not text, or cannot be
+//   decoded, is skipped with a warning naming it (and the byte at fault) and
+//   gets no text number. Words and boundaries come from TTokenizer
+//   (tokenizer.h).
 // - Word numbers are given in order of first appearance, from 0. Number words
 //   ("#") are token records like the others but are not running words: the
 //   trailer's count of records not counted is the number of "#" tokens and
@@ -44,17 +47,33 @@ struct TIndexMakerOptions {
   bool strip_pos_tags = false;
   bool ansi = false;             // 8-bit word texts in the language's code page
   std::optional<uint32_t> lcid;  // the language; else the settings store's
+  std::string encoding;          // of every text without a byte-order mark; "" detects
 };
+
+// The texts read in one encoding, in text order.
+struct TEncodingUse {
+  std::string encoding;  // standard name ("UTF-8", "windows-1252")
+  std::vector<std::string> files;
+};
+
+// "windows-1252: 2 texts (a.txt, b.txt)"; after max_names file names the
+// rest are counted ("... and 497 more").
+std::string DescribeEncodingUse(const TEncodingUse& use, size_t max_names = 3);
 
 struct TIndexMakerSummary {
   int32_t texts = 0;
-  int32_t skipped = 0;  // files that are not text
+  int32_t skipped = 0;  // files that are not text or cannot be decoded
   int32_t tokens = 0;
   int32_t running_words = 0;
   int32_t types = 0;
   int32_t sections = 0;
   double seconds = 0;
-  std::string base;  // the index file name without extension
+  std::string base;                     // the index file name without extension
+  std::vector<TEncodingUse> encodings;  // in order of first use
+
+  bool OnlyUtf8() const {
+    return encodings.empty() || (encodings.size() == 1 && encodings[0].encoding == "UTF-8");
+  }
 };
 
 class TIndexMaker {
@@ -71,9 +90,9 @@ class TIndexMaker {
   void SetProgressRoutine(TProgressRoutine r) { progress_ = std::move(r); }
 
   // Makes the index. Raises EMorvane with a message naming the file at fault
-  // when an input is missing, an output cannot be written, no words were
-  // found, the index would outgrow its 32-bit fields, or a stop was
-  // requested (StopRequested()).
+  // when the encoding asked for is unknown, an input is missing, an output
+  // cannot be written, no words were found, the index would outgrow its 32-bit fields, or a stop
+  // was requested (StopRequested()).
   TIndexMakerSummary Run();
 
  private:

@@ -131,7 +131,6 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
   stoplist_MI_words_found = 0;
   HashNumber = -1;
   OnClusterIdentified = std::move(on_cluster_identified);
-  panic_mode = 0;
   TProgressClass& progress = Progress();
   progress.ClearBarsOnly();
   progress.ProgressLongMessage(Msg("MVReadingIndex"));

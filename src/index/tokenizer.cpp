@@ -160,6 +160,7 @@ struct TTokenizer::TImpl {
       section_next = false;
     }
     EmitWord(s, a, b, offsets[a]);
+    sink.WordEnd(offsets[b - 1]);
     have_word = true;
     ++para_words;
   }

@@ -51,6 +51,10 @@ class TTokenSink {
   // A word: its normal form (lower-cased, or "#" for numbers) and the byte
   // offset of its first character in the source file.
   virtual void Word(std::u16string_view text, bool is_number, int32_t byte_position) = 0;
+  // Follows each Word: the byte offset in the source file of the word's
+  // last character (for readers that show the source around a word; tags
+  // and part-of-speech tags that were blanked out may lie inside a word).
+  virtual void WordEnd(int32_t last_char_byte_position) { (void)last_char_byte_position; }
   // Boundary markers (kMark* bits) to add to the last word given.
   virtual void Mark(uint32_t markers) = 0;
   // A section starts at the next word.

@@ -5,11 +5,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace skein {
 
 namespace {
+std::mutex g_mutex;  // the log may be written from a job's thread
 std::string g_log_name;
+std::string g_forced_name;  // the log asked for on the command line
 bool g_wanted = false;
 bool g_on = false;
 
@@ -20,31 +23,44 @@ void Recheck() {
 }  // namespace
 
 void SetLogFilename(const std::string& name) {
-  g_log_name = name;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_log_name = g_forced_name.empty() ? name : g_forced_name;
   Recheck();
 }
 
-const std::string& LogFilename() {
+std::string LogFilename() {
+  std::lock_guard<std::mutex> lock(g_mutex);
   return g_log_name;
 }
 
 void SetLoggingWanted(bool wanted) {
-  g_wanted = wanted;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_wanted = wanted || !g_forced_name.empty();
   Recheck();
 }
 
+void ForceLogging(const std::string& name) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_forced_name = name;
+  }
+  SetLogFilename(name);
+  SetLoggingWanted(true);
+}
+
 bool Logging() {
+  std::lock_guard<std::mutex> lock(g_mutex);
   return g_on;
 }
 
 void AddToLogFile(const std::string& line) {
+  std::lock_guard<std::mutex> lock(g_mutex);
   if (!g_on) return;
   std::ofstream out(g_log_name, std::ios::app | std::ios::binary);
   out << line << '\n';
 }
 
 void StartLogSection() {
-  if (!g_on) return;
   std::time_t t = std::time(nullptr);
   char buf[64];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", std::localtime(&t));

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "runtime/loaded_lists.h"
 #include "runtime/log.h"
 #include "runtime/messages.h"
 #include "runtime/settings_store.h"
@@ -46,7 +47,6 @@ TMorvaneholder::TMorvaneholder(TOnGetCentreOfMainForm on_centre,
       fOnDudFile(std::move(on_dud_file)),
       Using_Stoplist(using_stoplist),
       Using_Lemmalist(using_lemmalist) {
-  panic_mode = 0;
   ftextsettings = text_settings;
 }
 
@@ -100,7 +100,9 @@ void TMorvaneholder::SetStandardNotes(TMorvaneStringlist& notes, int number,
   AddTagNotes(notes);
   if (ftextsettings.select_within()) notes.Add("\t" + Msg("MVSelectingWithin"));
   if (ftextsettings.select_between()) notes.Add("\t" + Msg("MVSelectingBetween"));
-  // No lemma, match, stop or relation list is ever loaded on this platform.
+  for (int kind = 0; kind < kListKinds; ++kind)
+    if (std::string d = LoadedListDescription(static_cast<TListKind>(kind)); !d.empty())
+      notes.Add("\t" + d);
   AddSettingsNotes(notes);
 }
 

@@ -62,6 +62,10 @@ class TMorvaneholder {
   const textsett_rec32& TextSettings() const { return ftextsettings; }
   void SetTextSettings(const textsett_rec32& t) { ftextsettings = t; }
   TMorvaneStringlist& Notes() { return fNotes; }
+  // Whether a stop list and a lemma list were loaded when the holder was made.
+  bool UsingStoplist() const { return Using_Stoplist; }
+  bool UsingLemmalist() const { return Using_Lemmalist; }
+  const TMorvaneStringlist& Notes() const { return fNotes; }
   std::pair<int, int> CentreOfMainForm() const;
 
   TTextTagHandler* TextTagHandler = nullptr;

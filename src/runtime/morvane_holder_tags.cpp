@@ -1,8 +1,8 @@
 // The holder's use of the tag handlers the window owns.
-#include "output/tag_handler.h"
 #include "runtime/messages.h"
 #include "runtime/morvane_holder.h"
 #include "runtime/settings_store.h"
+#include "runtime/tag_handler.h"
 
 namespace skein {
 

@@ -5,8 +5,8 @@
 //
 // DoUnitsInOrder(n, two_threads, work, finish):
 // - work(u, slot, on_caller) does unit u into `slot` (slot u % kUnitsAhead,
-//   reused once unit u - kUnitsAhead is finished). On the second thread it
-//   must not call the yield routine or touch the progress display; it
+//   reused once unit u - kUnitsAhead is finished). On the second thread the
+//   yield routine does nothing and progress is not shown (yield.h); it
 //   should end early when StopRequested().
 // - finish(u, slot, error) is called for u = 0, 1, ... on the calling
 //   thread, before each unit testing the stop level: a stop ends the
@@ -50,14 +50,14 @@ inline bool HalvesOnTwoThreads(size_t n, size_t threshold) {
 // Runs `there` on a second thread (when it is given) while `here` runs on
 // this one, and waits for both. An exception from `here` comes up first,
 // then one from `there`; the second thread is joined however this ends.
-// `there` must not call the yield routine or touch the progress display.
+// `there` runs on a second thread of the job (StartSecondThread).
 inline void DoBothAtOnce(const std::function<void()>& here, const std::function<void()>& there) {
   if (!there) {
     here();
     return;
   }
   std::exception_ptr there_error;
-  std::thread second([&] {
+  std::thread second = StartSecondThread([&] {
     try {
       there();
     } catch (...) {
@@ -126,7 +126,7 @@ void DoUnitsInOrder(int32_t n_units, bool two_threads,
 
   std::thread helper;
   if (two_threads && n_units > 1) {
-    helper = std::thread([&] {
+    helper = StartSecondThread([&] {
       std::unique_lock<std::mutex> lk(mu);
       while (!quit && !StopRequested()) {
         const int32_t u = next_claim == 0 ? -1 : claim();

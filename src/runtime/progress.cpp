@@ -121,6 +121,8 @@ void TProgressClass::SetTerminateRoutine(TTerminateRoutine routine) {
 }
 
 void TProgressClass::ReportProgress(tprogress_types kind) {
+  // The engine's second threads show nothing; errors still go out.
+  if (!ThisThreadMayYield() && kind != pt_error && kind != pt_fatal_error) return;
   MyYieldProcess();
   if (fHidden) return;
   if (kind == pt_error || kind == pt_fatal_error) {
@@ -217,12 +219,14 @@ void TProgressClass::Hide() {
 }
 
 void TProgressClass::ThisPercent(int32_t value) {
+  if (!ThisThreadMayYield()) return;
   if (value == fparams.ThisPercent()) return;
   fparams.SetThisPercent(value);
   ReportProgress(pt_this_percent);
 }
 
 void TProgressClass::OverallPercent(int32_t value) {
+  if (!ThisThreadMayYield()) return;
   if (value == fparams.OverallPercent()) return;
   fparams.SetOverallPercent(value);
   ReportProgress(pt_overall_percent);
@@ -234,11 +238,13 @@ void TProgressClass::ClearBarsOnly() {
 }
 
 void TProgressClass::ProgressShortMessage(std::string_view text) {
+  if (!ThisThreadMayYield()) return;
   fparams.SetShortMessage(text);
   ReportProgress(pt_short_message);
 }
 
 void TProgressClass::ProgressLongMessage(std::string_view text) {
+  if (!ThisThreadMayYield()) return;
   fparams.SetLongMessage(text);
   ReportProgress(pt_long_message);
 }
@@ -250,6 +256,7 @@ void TProgressClass::ProgressShortMessageOutOf(std::string_view text, int64_t po
 }
 
 void TProgressClass::RunningWords(int32_t value) {
+  if (!ThisThreadMayYield()) return;
   fparams.SetRunningWords(value);
   ReportProgress(pt_running_words);
 }

@@ -18,7 +18,8 @@
 // Percentages are reported only when they change: loops may call ThisPercent
 // on every step.
 //
-// User-interface thread only.
+// One thread at a time: the thread running the current job. Reports made
+// on the engine's second threads (ThisThreadMayYield() false) are dropped.
 #pragma once
 
 #include <array>

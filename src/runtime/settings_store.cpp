@@ -29,10 +29,14 @@ struct TStoreState {
   bool logging = false;
   std::string log_file, user_folder, last_file, last_folder, index_filename, temp_filename;
   std::string end_of_text_header;
+  std::string hidden_reminders;  // ids of messages not to show again, comma-separated
   bool keep_modified = false, keep_wanted = false, exclude_modified = false, exclude_wanted = false,
        translate_modified = false, translate_wanted = false;
   std::array<std::string, 28> select_contexts;
   std::array<uint8_t, 832> progress{};
+  std::array<std::string, kListKinds> list_files;
+  std::array<bool, kListKinds> list_loaded{};
+  bool relation_match_wanted = true;
 };
 
 TStoreState g;
@@ -207,6 +211,37 @@ const std::vector<TFieldDef>& Fields() {
     v.push_back(TextField("general.last_folder", "the last folder this tool opened",
                           []() -> std::string& { return g.last_folder; }));
 
+    for (int k = 0; k < kListKinds; ++k) {
+      const std::string kind = ListKindName(static_cast<TListKind>(k));
+      v.push_back(
+          TextField("lists." + kind + "_file", "the " + kind + " list's file",
+                    [k]() -> std::string& { return g.list_files[static_cast<size_t>(k)]; }));
+      TFieldDef f{"lists." + kind + "_loaded",
+                  "bool",
+                  "the " + kind + " list is loaded (skein lists load|clear)",
+                  0,
+                  1,
+                  {},
+                  {}};
+      f.get = [k] {
+        return g.list_loaded[static_cast<size_t>(k)] ? std::string("true") : std::string("false");
+      };
+      f.set = [k](const std::string& s) { g.list_loaded[static_cast<size_t>(k)] = s == "true"; };
+      v.push_back(f);
+    }
+    {
+      TFieldDef f{"lists.relation_match_wanted",
+                  "bool",
+                  "true: relate only words in the relation list; false: ignore them",
+                  0,
+                  1,
+                  {},
+                  {}};
+      f.get = [] { return g.relation_match_wanted ? std::string("true") : std::string("false"); };
+      f.set = [](const std::string& s) { g.relation_match_wanted = s == "true"; };
+      v.push_back(f);
+    }
+
     v.push_back(IntField<textsett_rec32, uint32_t>(
         "text.lcid", "Windows language identifier (e.g. 2057 English UK, 1031 German)", 0, 0xFFFF,
         text, T::kLCID));
@@ -367,6 +402,10 @@ const std::vector<TFieldDef>& Fields() {
       v.push_back(FloatField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i] + "_min",
                                                  "minimum", -999.999, 3.4e38, checks, off + 4));
     }
+    // The desktop program's messages that the user switched off.
+    v.push_back(TextField("general.hidden_reminders",
+                          "messages not to show again (their ids, comma-separated)",
+                          []() -> std::string& { return g.hidden_reminders; }));
     return v;
   }();
   return fields;
@@ -639,6 +678,21 @@ void SetTempFilename(const std::string& name) {
   EnsureSettingsLoaded();
   g.temp_filename = name;
 }
+std::string GetLastOpenedFolder() {
+  EnsureSettingsLoaded();
+  return g.last_folder;
+}
+
+bool GetReminderHidden(const std::string& id) {
+  EnsureSettingsLoaded();
+  const std::string list = "," + g.hidden_reminders + ",";
+  return !id.empty() && list.find("," + id + ",") != std::string::npos;
+}
+void SetReminderHidden(const std::string& id) {
+  if (id.empty() || id.find(',') != std::string::npos || GetReminderHidden(id)) return;
+  if (!g.hidden_reminders.empty()) g.hidden_reminders += ",";
+  g.hidden_reminders += id;
+}
 
 bool GetTagModified() {
   EnsureSettingsLoaded();
@@ -685,6 +739,31 @@ void SetTagFlags(bool keep_modified, bool keep_wanted, bool exclude_modified, bo
 void SetTextSelectWithinContext(int i, const std::string& context) {
   EnsureSettingsLoaded();
   if (i >= 1 && i <= 28) g.select_contexts[static_cast<size_t>(i - 1)] = context;
+}
+
+std::string GetLemmaMatchStopFilename(TListKind kind) {
+  EnsureSettingsLoaded();
+  return g.list_files[static_cast<size_t>(kind)];
+}
+void SetLemmaMatchStopFilename(TListKind kind, const std::string& name) {
+  EnsureSettingsLoaded();
+  g.list_files[static_cast<size_t>(kind)] = name;
+}
+bool GetListLoaded(TListKind kind) {
+  EnsureSettingsLoaded();
+  return g.list_loaded[static_cast<size_t>(kind)];
+}
+void SetListLoaded(TListKind kind, bool loaded) {
+  EnsureSettingsLoaded();
+  g.list_loaded[static_cast<size_t>(kind)] = loaded;
+}
+bool GetRelationMatchWanted() {
+  EnsureSettingsLoaded();
+  return g.relation_match_wanted;
+}
+void SetRelationMatchWanted(bool only_words_in_list) {
+  EnsureSettingsLoaded();
+  g.relation_match_wanted = only_words_in_list;
 }
 
 void SetProgressParams(const uint8_t* record832) {

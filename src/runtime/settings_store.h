@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime/settings_records.h"
+#include "runtime/word_list.h"
 
 namespace skein {
 
@@ -51,6 +52,11 @@ void SetLastOpenedFolder(const std::string& folder);
 std::string GetWordListIndexFilename();
 void SetWordListIndexFilename(const std::string& name);
 void SetTempFilename(const std::string& name);
+std::string GetLastOpenedFolder();
+// Messages the user asked not to be shown again ("don't show again"), by id
+// (no commas). Saved with the other named fields.
+bool GetReminderHidden(const std::string& id);
+void SetReminderHidden(const std::string& id);
 
 // ---- tag settings (tag handling)
 bool GetTagModified();
@@ -64,6 +70,17 @@ std::string GetTextSelectWithinContext(int i);  // i = 1..28
 void SetTagFlags(bool keep_modified, bool keep_wanted, bool exclude_modified, bool exclude_wanted,
                  bool translate_modified, bool translate_wanted);
 void SetTextSelectWithinContext(int i, const std::string& context);
+
+// ---- word lists of this tool, one of each kind: the file named for the
+// kind, and whether the list counts as loaded (runtime/loaded_lists.h)
+std::string GetLemmaMatchStopFilename(TListKind kind);
+void SetLemmaMatchStopFilename(TListKind kind, const std::string& name);
+bool GetListLoaded(TListKind kind);
+void SetListLoaded(TListKind kind, bool loaded);
+// The relation word list's "relate to" choice: true for "only words in
+// list", false for "ignore words in list".
+bool GetRelationMatchWanted();
+void SetRelationMatchWanted(bool only_words_in_list);
 
 // ---- progress record handed to the controller
 void SetProgressParams(const uint8_t* record832);

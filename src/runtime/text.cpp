@@ -189,8 +189,7 @@ uint16_t LCIDToCodePage(uint32_t lcid) {
   }
 }
 
-namespace {
-std::string ConverterName(uint16_t cp) {
+std::string CodePageConverterName(uint16_t cp) {
   if (cp == 932) return "windows-932";  // ICU alias: ibm-943_P15A-2003
   if (cp == 936) return "windows-936";
   if (cp == 949) return "windows-949";
@@ -201,9 +200,10 @@ std::string ConverterName(uint16_t cp) {
   return "windows-" + std::to_string(cp);
 }
 
+namespace {
 UConverter* OpenConverter(uint16_t cp) {
   UErrorCode st = U_ZERO_ERROR;
-  UConverter* c = ucnv_open(ConverterName(cp).c_str(), &st);
+  UConverter* c = ucnv_open(CodePageConverterName(cp).c_str(), &st);
   if (U_FAILURE(st)) {
     st = U_ZERO_ERROR;
     c = ucnv_open("windows-1252", &st);

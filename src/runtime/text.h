@@ -51,6 +51,9 @@ int CompareCardinals(uint32_t a, uint32_t b);
 
 // The Windows ANSI code page of a language (1252 when unknown).
 uint16_t LCIDToCodePage(uint32_t lcid);
+// The ICU converter name of a Windows code page ("windows-1252", "UTF-8" for
+// 65001).
+std::string CodePageConverterName(uint16_t codepage);
 // 8-bit text in a Windows code page <-> UTF-8 (ICU converters).
 std::string CodePageToUtf8(std::string_view bytes, uint16_t codepage);
 std::string Utf8ToCodePage(std::string_view s, uint16_t codepage);

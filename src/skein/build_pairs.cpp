@@ -1,14 +1,18 @@
 // Building the base pairs: the association pass writes every pair it reports
 // to ".base_pairs" and ".base_index"; the files are then closed off with the
-// two sentinels and the notes, also when the user stopped the pass.
+// two sentinels and the notes, also when the user stopped the pass. The
+// notes end with the build record (skein/build_record.h), which says whether
+// the pass ran to its end; the entry count in the header is written last.
 #include <algorithm>
 #include <cstring>
 
+#include "index/index_identity.h"
 #include "index/pair_rec.h"
 #include "runtime/messages.h"
 #include "runtime/progress.h"
 #include "runtime/settings_store.h"
 #include "runtime/yield.h"
+#include "skein/build_record.h"
 #include "skein/skein_holder.h"
 
 namespace skein {
@@ -16,13 +20,20 @@ namespace skein {
 bool T_WholeSkeinHolder::StartBuildingIndexPairs(bool /*omit_numbers*/,
                                                  bool /*omit_left_right_matches*/) {
   StartTiming();
+  TPairBuildRecord record;
+  record.index_id = IndexIdentity(IndexHandler->TokenOrderFilename);
   base_pairs_index = std::make_unique<TBasePairsIndex>(this, fBasePairsFilename, fmCreate);
   try {
     TIndexHandler& h = *IndexHandler;
     h.IndexSettings.set_process_all(true);
-    wordlist_index_settings_rec cur;
-    GetWordlistIndexSettings(cur);
-    TMutual_info_settings32 rel = cur.relations();
+    TMutual_info_settings32 rel;
+    if (pair_relations) {
+      rel = *pair_relations;
+    } else {
+      wordlist_index_settings_rec cur;
+      GetWordlistIndexSettings(cur);
+      rel = cur.relations();
+    }
     rel.set_omit_same_word(true);
     rel.set_omit_numbers(true);
     h.IndexSettings.set_relations(rel);
@@ -48,6 +59,9 @@ bool T_WholeSkeinHolder::StartBuildingIndexPairs(bool /*omit_numbers*/,
     if (!bi.SaveARec(sentinel)) throw EStreamError("cannot write " + bi.FileName());
     SetThisList(lt_skeins);
     AddNotes(0, "", Msg("MVSkeinsSaved"));
+    record.complete = !StopRequested();
+    record.relations = h.IndexSettings.relations();
+    fNotes.Add(BuildRecordLine(record));
     if (!fNotes.SaveToStream(bi)) throw EStreamError("cannot write " + bi.FileName());
     store.SetSize(store.Position());
     if (!store.WriteNEntries(store.entries)) throw EStreamError("cannot write " + store.FileName());

@@ -23,13 +23,14 @@
 #include "../tiny_index.h"
 #include "index/index_handler.h"
 #include "output/file_dump.h"
-#include "output/tag_lists.h"
 #include "runtime/corpus_lists.h"
 #include "runtime/notes_list.h"
 #include "runtime/settings_store.h"
 #include "runtime/stream.h"
-#include "skein/details_filter.h"
+#include "runtime/tag_lists.h"
+#include "runtime/word_list.h"
 #include "skein/details_rows.h"
+#include "skein/details_tree.h"
 #include "skein/main_words.h"
 #include "skein/skein_holder.h"
 
@@ -169,6 +170,18 @@ inline void FuzzTagLists(const uint8_t* data, size_t size) {
   }
 }
 
+// ---- word list files: the input as a list file of each kind
+inline void FuzzWordLists(const uint8_t* data, size_t size) {
+  const std::string file = Prepare() + "/list.txt";
+  WriteBytes(file, data, size);
+  for (int kind = 0; kind < kListKinds; ++kind) {
+    try {
+      ReadWordListFile(file, static_cast<TListKind>(kind), 2057);
+    } catch (const EMorvane&) {
+    }
+  }
+}
+
 // ---- settings file: LoadSettingsFrom on the input as a file; the defaults
 // are restored afterwards
 inline void FuzzSettingsFile(const uint8_t* data, size_t size) {
@@ -236,8 +249,9 @@ inline void FuzzBasePairsFiles(const uint8_t* data, size_t size) {
           if (tree && holder->MainWords->Count() > 1)
             items.push_back(holder->MainWords->Count() - 1);
           holder->BuildDetailedClusterlist(items, tree);
-          auto rows = DetailsRows(*holder->DetailedClusterList, tree, 0);
-          FilterDetailsRows(*holder, rows);
+          TDetailsTree rows(*holder->DetailedClusterList, tree, "");
+          GetSkeinMutualChecks(holder->checks);
+          rows.Filter(*holder);
         }
       }
     }

@@ -106,6 +106,14 @@ void TagListSeeds() {
   Seed("fuzz_tag_lists", "translate", Bytes(b));
 }
 
+void WordListSeeds() {
+  Seed("fuzz_word_lists", "lemmas", "# lemmas\r\ngo -> goes, went\r\nbe->is,was\r\nrun\r\n");
+  Seed("fuzz_word_lists", "stop_utf8_mark", "\xEF\xBB\xBFthe\nof\n\xC3\xA9t\xC3\xA9\n");
+  Seed("fuzz_word_lists", "utf16le", std::string("\xFF\xFEw\0\n\0\x3D\xD8\x00\xDE\n\0", 12));
+  Seed("fuzz_word_lists", "utf16be", std::string("\xFE\xFF\0a\0\r\0b", 8));
+  Seed("fuzz_word_lists", "bad_lines", "a b\nc,d\n-> x\ny ->\nz -> p,,q\n\xFF\n");
+}
+
 void SettingsSeeds(const std::string& dir) {
   std::string name = dir + "/seed-settings.toml";
   LoadSettingsFrom(name);
@@ -170,6 +178,7 @@ int main(int argc, char** argv) {
   NotesSeeds();
   CorpusListSeeds();
   TagListSeeds();
+  WordListSeeds();
   SettingsSeeds(dir);
   IndexSeeds(dir);
   BasePairsSeeds();

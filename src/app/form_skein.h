@@ -1,0 +1,246 @@
+// TFormSkein: the main window. It owns at most one session (the skein
+// holder with its index, `fData`), shows either the tool-name panel (no
+// results) or the working panel (main-word tree on the left; "Details" and
+// "Notes" on the right), and turns menu commands, buttons and dropped files
+// into calls on the session.
+//
+// Run states:
+//   tool-name panel  no session, or one whose index did not load; the main
+//                    toolbar is hidden and the large tool name fills the
+//                    window
+//   working panel    after the index loaded: toolbar, trees, notes
+//   building         a job runs (build flow, main-word fill); the busy
+//                    cursor shows, the progress window is up, Stop is live
+//                    and the commands that use the session are refused
+//
+// Every long call of the core runs as a job (job_runner.h) on the worker
+// thread; the GUI thread never waits for it. While a job runs the window
+// does not touch the session or its lists.
+//
+// Commands arrive as menu tags (menu_tags.h) at Dispatch().
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/job_runner.h"
+#include "runtime/tag_handler.h"
+#include "runtime/progress.h"
+#include "runtime/start_up.h"
+#include "skein/session.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QStackedWidget;
+class QStandardItemModel;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+namespace skein::app {
+
+class TFormSkeinWizard;
+class TGuiProgressLink;
+class TGuiStatusSink;
+class TMainWordsModel;
+class TProgressWindow;
+class TSkeinStatusBar;
+
+class TFormSkein : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  enum class TRunState { tool_name, working };
+
+  explicit TFormSkein(QWidget* parent = nullptr);
+  ~TFormSkein() override;
+
+  // Links made after creation (the forms are created in a fixed order).
+  void SetWizard(TFormSkeinWizard* wizard);
+  // The command line, taken at the first idle moment.
+  void SetCommandLine(const TMVParamsFound& params) { params_ = params; }
+
+  // ---- commands
+  // The dispatcher of every menu item (its tag); negative tags and every
+  // command while the stored file's list type is 25 are ignored; while a
+  // job runs only Stop, help, About, the View toggles and Exit are taken.
+  void Dispatch(int tag);
+  void NNewFile();
+  void OpenCommand();
+  void CloseCommand();
+  void CloseCurrentResults();
+  void LastFile();
+  // Puts the stored file name into the getting-started dialog and runs the
+  // build flow with choice 2.
+  void OpenAFile();
+  // Files dropped from a file manager: only the first counts.
+  void FilesDropped(const QStringList& files);
+  // The Stop button and Esc: the running job's stop level one step up, to 3.
+  void StopPressed();
+  // The build flow: 0 builds the base pairs, 1 the skeins, 2 shows them.
+  void RunBuildFlow(int choice);
+  // A stage chosen in the getting-started dialog: the tag handler refreshes
+  // from the swap files, then the build flow runs.
+  void WizardStageChosen(int stage);
+  // Settings refresh: -1 on activation and the first idle moment, 233 when
+  // the settings changed (Preferences).
+  void RefreshSettings(int code);
+  // Application activation (settings refresh), unless closing.
+  void Activation();
+  // Whether a command is offered (the commands of later dialogs are not
+  // until they exist).
+  void SetCommandAvailable(int tag, bool available);
+
+  // Starts a job (job_runner.h); with `progress` the progress window shows
+  // for it (reports to the controller link, centred on this window) and is
+  // hidden when it ends; `goes_on` keeps the stop level of the job before
+  // (a later step of the same operation). False while another job runs.
+  using TWork = std::function<void()>;
+  bool StartJob(const std::string& name, TWork work, TJobRunner::TDone done, bool progress,
+                bool goes_on = false);
+
+  // ---- state
+  TRunState RunState() const;
+  bool Building() const;
+  TSkeinSession* Session() { return fData.get(); }
+  TJobRunner& Jobs() { return *jobs_; }
+  QString StatusText(int panel) const;
+  TCentre Centre() const;
+  int LevelValue() const { return flevel_value; }
+  void SetLevelValue(int level);
+  QAction* ActionOf(int tag) const;
+  TProgressWindow* ProgressWindow() const { return progress_window_; }
+  TGuiProgressLink* ProgressLink() const { return progress_link_; }
+  TMainWordsModel* MainWordsModel() const { return main_words_model_; }
+  TFormSkeinWizard* Wizard() const { return wizard_; }
+  bool ClosingFlag() const { return closing_; }
+
+ signals:
+  // The end of each run of the build flow, whatever its branch.
+  void buildFlowFinished();
+  void settingsRefreshed(int code);
+  // Menu commands handled by dialogs that the application owns.
+  void preferencesRequested(int page);
+  void makeIndexRequested();
+  void aboutRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // ---- creation (form_skein.cpp)
+  void CreateToolNamePanel();
+  void CreateToolbar();
+  void CreateWorkingPanel();
+  void PlaceWindow();
+  void ShowToolNamePanel();
+  void ShowWorkingPanel();
+  void ResetCaption();
+  void FirstShow();
+  void FirstIdle();
+  void ApplyFonts();
+  void ShowContextMenu(const QPoint& pos);
+  int HelpContextAt(const QPoint& global) const;
+
+  // ---- menus (form_skein_menu.cpp)
+  void CreateMenus();
+  QAction* AddCommand(QMenu* menu, int tag, const QString& caption,
+                      const QList<QKeySequence>& keys = {});
+  bool SharedCommandHandler(int tag);
+  void UpdateCommandStates();
+  void UpdateLastFileItem();
+  bool TakenWhileBusy(int tag) const;
+
+  // ---- build flow (form_skein_build.cpp)
+  void IndexOpened(int choice, std::unique_ptr<TSkeinSession> session, const TJobOutcome& outcome);
+  void BuildPairsStep();
+  void BuildSkeinsStep();
+  void FillMainTree();
+  void FinishBuildFlow();
+  // Shows the warnings and the error of a job; answers whether it ended
+  // without an error.
+  bool ReportOutcome(const TJobOutcome& outcome);
+  void NoteDifferingPairSettings();
+  void ShowWizardAgain();
+
+  // ---- the trees (form_skein.cpp)
+  void ClearMainTree();
+  void ClearDetailsTree();
+  void FreeHolder(bool clear_stored_file);
+  void PutHintIntoSelectedList();
+  // Status panel 1: the selected main words, joined by ",".
+  void MainTreeSelectionChanged();
+
+  // ---- state
+  std::unique_ptr<TSkeinSession> fData;
+  TJobRunner* jobs_;
+  TGuiProgressLink* progress_link_;
+  TGuiStatusSink* status_sink_;
+  TProgressWindow* progress_window_;
+  TFormSkeinWizard* wizard_ = nullptr;
+  TTagHandlers tags_;
+  TMVParamsFound params_;
+  int flevel_value = 1;
+  bool fUseThousandsSeparator = true;
+  bool as_A_Tree = false;
+  bool InLookup = false;
+  bool language_change_requested = false;
+  bool closing_ = false;
+  bool close_after_job_ = false;
+  bool first_shown_ = false;
+  std::string applied_font_;
+
+  // ---- widgets (object names as in the form)
+  QStackedWidget* stack_;
+  QWidget* AdvPanelToolname;
+  QLabel* ElLabel1;
+  QToolBar* AdvToolBarMain;
+  QProgressBar* PCProgressBar2;
+  QProgressBar* PCProgressBar1;
+  QToolButton* AdvGlowButtonStop;
+  QCheckBox* AdvOfficeCheckBoxAsTree;
+  QSpinBox* ElSpinEditLevel;
+  QWidget* AdvPanelMain;
+  QSplitter* Splitter1;
+  QWidget* AdvPanelLeft;
+  QToolButton* ElPopupButtonSkein;
+  QListWidget* ElListBoxSelected;
+  QLineEdit* ElEditTypeIn;
+  QTreeView* ElXTreeMain;
+  QWidget* AdvPanelRight;
+  QToolBar* ElToolbar2;
+  QTabWidget* ElPageControl1;
+  QTreeView* ElXTreeDetail;
+  QPlainTextEdit* ElMemoNotes;
+  TSkeinStatusBar* AdvOfficeStatusBar1;
+  TMainWordsModel* main_words_model_;
+  QStandardItemModel* details_model_;
+
+  // ---- menus
+  std::map<int, QAction*> actions_;
+  std::set<int> unavailable_;
+  QMenu* last_file_popup_;
+  QMenu* context_help_popup_;
+  QMenu* popup_ = nullptr;  // the window's popup menu now
+  QPoint popup_pos_;        // where it was asked for, in screen pixels
+};
+
+}  // namespace skein::app

@@ -1,0 +1,54 @@
+// TProgressWindow: the non-modal progress window that the controller link
+// draws for the tool: the short message, this step's bar, the overall bar,
+// the long message and the running words, centred on the main window's
+// centre as the progress record gives it, with a Stop button.
+#pragma once
+
+#include <QDialog>
+
+#include "app/gui_progress.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace skein::app {
+
+class TProgressWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TProgressWindow(QWidget* parent = nullptr);
+
+  // Connects the window to the link's requests.
+  void Attach(TGuiProgressLink* link);
+
+  void ShowAt(int centre_x, int centre_y);
+  void ShowRecord(const TProgressRecord& record);
+
+  int ThisPercent() const;
+  int OverallPercent() const;
+  QString ShortMessage() const;
+  QString LongMessage() const;
+
+ signals:
+  void stopPressed();
+
+ protected:
+  // Esc, as in the main window, is Stop; the window stays until the job ends.
+  void reject() override { emit stopPressed(); }
+
+ private:
+  void Centre(int x, int y);
+
+  QLabel* short_message_;
+  QLabel* long_message_;
+  QLabel* running_words_;
+  QProgressBar* this_bar_;
+  QProgressBar* overall_bar_;
+  QPushButton* stop_;
+  int centre_x_ = 0;
+  int centre_y_ = 0;
+};
+
+}  // namespace skein::app

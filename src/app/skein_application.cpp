@@ -1,0 +1,109 @@
+#include "app/skein_application.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "app/about_dialog.h"
+#include "app/centred_message.h"
+#include "app/form_skein.h"
+#include "app/form_skein_wizard.h"
+#include "app/help_window.h"
+#include "app/index_maker_dialog.h"
+#include "app/message_dialogue.h"
+#include "app/preferences_dialog.h"
+#include "app/qt_text.h"
+#include "runtime/log.h"
+#include "runtime/settings_store.h"
+#include "runtime/signature.h"
+
+namespace skein::app {
+
+TSkeinApplication::TSkeinApplication(const QStringList& arguments) {
+  for (const std::string& p : EnsureSettingsLoaded().problems) settings_problems_ << Q(p);
+  RefreshLoggingState();
+  std::vector<std::string> params;
+  for (const QString& a : arguments) params.push_back(S(a));
+  int32_t consumed = 0;
+  params_ = ParseParameters(params, consumed);
+  current_tool = tool_skein;
+  QApplication::setApplicationName("skein-gui");
+  QApplication::setApplicationDisplayName(Q(Tool_Name(current_tool)));
+
+  main_ = new TFormSkein;
+  main_->setAttribute(Qt::WA_DeleteOnClose, false);
+  main_->SetCommandLine(params_);
+  wizard_ = new TFormSkeinWizard(main_);
+  main_->SetWizard(wizard_);
+
+  SetHelpOpener([this](int topic) { Help()->ShowTopic(topic); });
+  connect(main_, &TFormSkein::preferencesRequested, this,
+          [this](int page) { Preferences()->OpenAt(page); });
+  connect(main_, &TFormSkein::makeIndexRequested, this, [this] { IndexMaker()->ShowModal(); });
+  connect(main_, &TFormSkein::aboutRequested, this, [this] { About()->show(); });
+}
+
+TSkeinApplication::~TSkeinApplication() {
+  SetHelpOpener({});
+  delete help_;
+  delete message_dialogue_;
+  delete main_;  // its dialogs with it
+  if (Logging()) AddToLogFile("quit multi_tool_base, ");
+}
+
+void TSkeinApplication::Show() {
+  main_->show();
+  if (!settings_problems_.isEmpty())
+    QTimer::singleShot(0, this, [this] { ShowSettingsProblems(); });
+}
+
+void TSkeinApplication::ShowSettingsProblems() {
+  WarningMessage(main_, tr("The settings file has problems; defaults are used for these:\n\n") +
+                            settings_problems_.join("\n"));
+  settings_problems_.clear();
+}
+
+TPreferencesDialog* TSkeinApplication::Preferences() {
+  if (!preferences_) {
+    preferences_ = new TPreferencesDialog(main_);
+    connect(preferences_, &TPreferencesDialog::settingsChanged, main_,
+            [this] { main_->RefreshSettings(233); });
+  }
+  return preferences_;
+}
+
+TIndexMakerDialog* TSkeinApplication::IndexMaker() {
+  if (!index_maker_) {
+    index_maker_ = new TIndexMakerDialog(main_);
+    connect(index_maker_, &TIndexMakerDialog::indexOffered, this, [this](const QString& tokens) {
+      if (wizard_->isVisible())
+        wizard_->IndexFileEdit()->setText(tokens);
+      else
+        main_->Dispatch(3);  // Open: the dialog shows the new index
+    });
+  }
+  return index_maker_;
+}
+
+TAboutDialog* TSkeinApplication::About() {
+  if (!about_) about_ = new TAboutDialog(main_);
+  return about_;
+}
+
+THelpWindow* TSkeinApplication::Help() {
+  if (!help_) {
+    help_ = new THelpWindow;
+    help_->setAttribute(Qt::WA_QuitOnClose, false);
+  }
+  return help_;
+}
+
+TWMessageDialogue* TSkeinApplication::MessageDialogue() {
+  if (!message_dialogue_) {
+    message_dialogue_ = new TWMessageDialogue;
+    message_dialogue_->setAttribute(Qt::WA_QuitOnClose, false);
+  }
+  return message_dialogue_;
+}
+
+}  // namespace skein::app

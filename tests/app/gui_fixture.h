@@ -1,0 +1,155 @@
+// What the GUI tests share: isolated settings and temporary folders, a small
+// corpus index made from five texts of the bundled sample (with its base
+// pairs and skeins built once, copied into each test's own folder as asked),
+// a recorder in place of the message boxes, and waiting for the window's
+// jobs.
+#pragma once
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/centred_message.h"
+#include "app/form_skein.h"
+#include "app/qt_text.h"
+#include "index/index_maker.h"
+#include "runtime/settings_store.h"
+#include "runtime/text.h"
+#include "runtime/yield.h"
+#include "skein/session.h"
+
+namespace skein::test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder, removed with the object.
+class TGuiTempDir {
+ public:
+  TGuiTempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "skein-gui-test-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    path_ = ::mkdtemp(buf.data());
+  }
+  ~TGuiTempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The messages the program showed, in place of the boxes.
+struct TMessageLog {
+  std::vector<app::TMessageRequest> shown;
+  QMessageBox::StandardButton answer = QMessageBox::Yes;
+
+  void Install() {
+    app::SetMessageRecorder([this](const app::TMessageRequest& r) {
+      shown.push_back(r);
+      if (r.buttons & answer) return answer;
+      return r.default_button != QMessageBox::NoButton ? r.default_button : QMessageBox::Ok;
+    });
+  }
+  void Clear() { shown.clear(); }
+  QStringList Texts() const {
+    QStringList out;
+    for (const auto& r : shown) out << r.text;
+    return out;
+  }
+  bool Any(const QString& part) const {
+    for (const auto& r : shown)
+      if (r.text.contains(part)) return true;
+    return false;
+  }
+};
+
+// The test corpus: five texts of the sample, indexed once per process into
+// `base`, with a copy whose base pairs and skeins are built.
+class TSampleIndex {
+ public:
+  explicit TSampleIndex(const TGuiTempDir& dir) : dir_(dir) {
+    ::setenv("SKEIN_TEMP_DIR", (dir / "suite-tmp").c_str(), 1);
+    ::setenv("SKEIN_SETTINGS", (dir / "settings.toml").c_str(), 1);
+    LoadSettingsFrom(dir / "settings.toml");
+    fs::create_directories(dir / "texts");
+    for (const char* name : {"ca01.txt", "ca02.txt", "cj01.txt", "cj02.txt", "cn01.txt"}) {
+      const fs::path from = fs::path(SKEIN_SOURCE_DIR) / "samples/brown" / name;
+      if (fs::exists(from)) fs::copy_file(from, fs::path(dir / "texts") / name);
+    }
+    TIndexMakerOptions o;
+    o.output = dir / "plain/sample.tokens";
+    o.inputs = {dir / "texts"};
+    fs::create_directories(dir / "plain");
+    TIndexMaker(o).Run();
+    // A copy with everything built.
+    CopyIndexSet(dir / "plain", dir / "built", false);
+    TSkeinSession pairs(dir / "built/sample.tokens");
+    pairs.BuildPairs(PairSettings({}));
+    TSkeinSession skeins(dir / "built/sample.tokens");
+    skeins.BuildSkeins();
+  }
+
+  // A folder of its own holding the index ("sample.tokens" and the rest),
+  // with the base pairs and skeins when `built`.
+  std::string Fresh(const std::string& name, bool built) const {
+    const std::string to = dir_ / name;
+    CopyIndexSet(built ? dir_ / "built" : dir_ / "plain", to, built);
+    return to + "/sample.tokens";
+  }
+
+ private:
+  static void CopyIndexSet(const std::string& from, const std::string& to, bool with_skeins) {
+    fs::create_directories(to);
+    for (const char* ext : {".tokens", ".types", ".stats", ".markup"})
+      fs::copy_file(from + "/sample" + ext, to + "/sample" + ext,
+                    fs::copy_options::overwrite_existing);
+    if (!with_skeins) return;
+    for (const char* ext : {".base_pairs", ".base_index", ".base_index_sk"})
+      fs::copy_file(from + "/sample" + ext, to + "/sample" + ext,
+                    fs::copy_options::overwrite_existing);
+  }
+
+  const TGuiTempDir& dir_;
+};
+
+// The offscreen platform says for every window that it cannot raise it:
+// those lines are left out of the test output.
+inline void QuietOffscreenWarnings() {
+  static QtMessageHandler previous = nullptr;
+  previous = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith("This plugin does not support")) return;
+        if (previous) previous(type, context, message);
+      });
+}
+
+inline void WriteBytes(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+inline std::string ReadBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the event loop until the window's build flow has finished and no
+// job runs.
+inline bool WaitForFlow(app::TFormSkein& w, QSignalSpy& finished, int timeout_ms = 120000) {
+  if (finished.isEmpty() && !finished.wait(timeout_ms)) return false;
+  w.Jobs().WaitUntilIdle();
+  QCoreApplication::processEvents();
+  return true;
+}
+
+}  // namespace skein::test

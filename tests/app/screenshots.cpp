@@ -1,0 +1,165 @@
+// gui_screenshots OUTPUT-DIR BUILT-INDEX PLAIN-INDEX [TEXTS]: drives the
+// desktop program through its main states and saves a PNG of each into
+// OUTPUT-DIR. BUILT-INDEX is a corpus index with its base pairs and skeins
+// built; PLAIN-INDEX one without (its pairs are built while the progress
+// window is taken); TEXTS a folder of texts shown in the index maker.
+// scripts/screenshots.sh runs it under Xvfb on the bundled sample.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <cstdio>
+
+#include "app/centred_message.h"
+#include "app/form_skein.h"
+#include "app/form_skein_wizard.h"
+#include "app/index_maker_dialog.h"
+#include "app/main_words_model.h"
+#include "app/menu_tags.h"
+#include "app/preferences_dialog.h"
+#include "app/progress_window.h"
+#include "app/skein_application.h"
+#include "app/stored_file.h"
+#include "runtime/settings_store.h"
+
+using namespace skein;
+using namespace skein::app;
+
+namespace {
+
+QString g_out;
+
+void Settle(int ms = 300) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Save(const QPixmap& pm, const char* name) {
+  const QString path = QDir(g_out).filePath(name);
+  const bool ok = pm.save(path, "PNG");
+  std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(path), pm.width(),
+              pm.height());
+  return ok;
+}
+
+// The window with the windows over it drawn where they stand, each with a
+// thin frame.
+QPixmap Shot(QWidget* w, const QList<QWidget*>& over = {}) {
+  QPixmap pm = w->grab();
+  QPainter p(&pm);
+  for (QWidget* o : over) {
+    if (!o->isVisible()) continue;
+    const QPoint at = w->mapFromGlobal(o->mapToGlobal(QPoint(0, 0)));
+    // A plain frame and title bar, as a window manager would draw them.
+    const QPixmap top = o->grab();
+    const int bar = 24;
+    const QRect frame(at - QPoint(1, bar + 1), top.size() + QSize(2, bar + 2));
+    p.fillRect(frame, QColor(70, 90, 130));
+    p.setPen(Qt::white);
+    p.drawText(QRect(frame.left() + 8, frame.top(), frame.width() - 16, bar + 1),
+               Qt::AlignVCenter | Qt::AlignLeft, o->windowTitle());
+    p.drawPixmap(at, top);
+  }
+  return pm;
+}
+
+bool WaitFor(const std::function<bool()>& ready, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!ready()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: gui_screenshots OUTPUT-DIR BUILT-INDEX PLAIN-INDEX [TEXTS]\n");
+    return 2;
+  }
+  g_out = argv[1];
+  const std::string built = argv[2];
+  const std::string plain = argv[3];
+  QDir().mkpath(g_out);
+  // No message box may wait for a click here.
+  SetMessageRecorder([](const TMessageRequest& r) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+    return r.default_button != QMessageBox::NoButton ? r.default_button : QMessageBox::Ok;
+  });
+  bool ok = true;
+
+  TSkeinApplication skein_app({});
+  TFormSkein& w = *skein_app.Main();
+  skein_app.Show();
+  w.resize(1000, 640);
+  Settle(600);
+  ok &= Save(Shot(&w), "tool-name-panel.png");
+
+  // The getting-started dialog over the window.
+  SetWordListIndexFilename(built);
+  w.Dispatch(tag::kNew);
+  Settle();
+  TFormSkeinWizard& wiz = *skein_app.Wizard();
+  ok &= Save(wiz.grab(), "getting-started.png");
+
+  // Show: the working panel with the main words; a few of them chosen.
+  QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+  wiz.AcceptIndex(2);
+  if (!WaitFor([&] { return !finished.isEmpty() && !w.Building(); }, 120000)) return 1;
+  Settle(400);
+  auto* tree = w.findChild<QTreeView*>("ElXTreeMain");
+  tree->selectionModel()->select(w.MainWordsModel()->index(2, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  w.findChild<QTabWidget*>("ElPageControl1")->setCurrentIndex(1);  // the notes
+  Settle();
+  ok &= Save(Shot(&w), "working-panel.png");
+
+  // The progress window while the base pairs of the other index are built.
+  StoredFile().filename = plain;
+  finished.clear();
+  w.RunBuildFlow(0);
+  TProgressWindow& progress = *w.ProgressWindow();
+  const bool moving = WaitFor(
+      [&] {
+        return progress.isVisible() &&
+               (progress.OverallPercent() > 0 || progress.ThisPercent() > 0);
+      },
+      120000);
+  if (moving) {
+    Settle(50);
+    ok &= Save(Shot(&w, {&progress}), "progress.png");
+  } else {
+    std::fprintf(stderr, "the progress window did not show figures\n");
+    ok = false;
+  }
+  w.StopPressed();
+  WaitFor([&] { return !finished.isEmpty() && !w.Building(); }, 120000);
+  Settle();
+
+  // The dialogs of the Settings and File menus.
+  w.Dispatch(tag::kPreferences);
+  Settle();
+  QWidget* prefs = skein_app.Preferences();
+  ok &= Save(prefs->grab(), "preferences.png");
+  prefs->hide();
+  TIndexMakerDialog& maker = *skein_app.IndexMaker();
+  if (argc > 4) maker.AddInput(QString::fromLocal8Bit(argv[4]));
+  maker.ShowModal();
+  Settle();
+  ok &= Save(maker.grab(), "index-maker.png");
+  maker.hide();
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,63 @@
+// Stop levels belong to jobs, and only threads that are not the engine's
+// second threads run the yield routine and show progress.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "runtime/ordered_units.h"
+#include "runtime/progress.h"
+#include "runtime/yield.h"
+
+using namespace skein;
+
+TEST(StopLevel, EachJobHasItsOwnLevel) {
+  TStopLevel a, b;
+  ProcessStop().Set(0);
+  {
+    TStopScope in_a(a);
+    RaiseStopLevel();
+    EXPECT_TRUE(StopRequested());
+    {
+      TStopScope in_b(b);  // starting another job cancels nothing
+      EXPECT_FALSE(StopRequested());
+      for (int i = 0; i < 5; ++i) RaiseStopLevel();
+      EXPECT_EQ(b.Level(), 3);  // one step per press, at most 3
+    }
+    EXPECT_EQ(CurrentStop().Level(), 1);
+  }
+  EXPECT_EQ(a.Level(), 1);
+  EXPECT_EQ(ProcessStop().Level(), 0);
+  EXPECT_FALSE(StopRequested());
+}
+
+TEST(StopLevel, SecondThreadsSeeTheJobsLevelAndNeverYield) {
+  TStopLevel job;
+  TStopScope scope(job);
+  std::atomic<int> routine_runs{0};
+  SetYieldIntervalMs(0);
+  SetYieldRoutine([&] { ++routine_runs; });
+  std::atomic<bool> seen_stop{false};
+  int32_t percent_before = Progress().Params().ThisPercent();
+  DoBothAtOnce(
+      [&] {
+        job.Set(2);
+        MyYieldProcess();  // the job's own thread runs the routine
+      },
+      [&] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!StopRequested() && std::chrono::steady_clock::now() < give_up) {
+          MyYieldProcess();
+          MyYieldProcessNow();
+          Progress().ThisPercent(percent_before + 7);
+        }
+        seen_stop = StopRequested();
+      });
+  SetYieldRoutine(nullptr);
+  SetYieldIntervalMs(50);
+  EXPECT_TRUE(seen_stop);
+  EXPECT_GE(routine_runs.load(), 1);
+  EXPECT_LE(routine_runs.load(), 2);  // the second thread's calls ran nothing
+  EXPECT_EQ(Progress().Params().ThisPercent(), percent_before);
+  EXPECT_EQ(ProcessStop().Level(), 0);
+}
