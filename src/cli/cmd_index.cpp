@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "index/index_maker.h"
+#include "runtime/progress.h"
 #include "runtime/text.h"
 
 namespace skein::cli {
@@ -69,30 +71,26 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
     if (lcid_opt->count() > 0) opt.lcid = lcid;
     TIndexMaker maker(opt);
     const bool tty = !quiet && ::isatty(STDERR_FILENO);
-    bool progress_line = false;
-    auto end_progress_line = [&] {
-      if (progress_line) std::cerr << "\r\033[K";
-      progress_line = false;
-    };
     maker.SetWarningRoutine([&](const std::string& m) {
-      end_progress_line();
+      if (tty) std::cerr << "\r\033[K";  // off the progress line
       std::cerr << "skein: warning: " << m << "\n";
     });
-    if (tty) {
+    // The progress line (with the time left) when not quiet; a stop removes
+    // the unfinished files.
+    std::optional<TCliSession> session;
+    std::optional<TStopOnCtrlC> ctrl_c;
+    if (quiet) {
+      ctrl_c.emplace();
+    } else {
+      session.emplace();
       maker.SetProgressRoutine([&](size_t done, size_t total, const std::string& file) {
-        std::cerr << "\r\033[Kindexing " << done + 1 << "/" << total << ": " << Shortened(file, 60)
-                  << std::flush;
-        progress_line = true;
+        Progress().ProgressShortMessage("indexing " + std::to_string(done + 1) + "/" +
+                                        std::to_string(total) + ": " + Shortened(file, 60));
+        Progress().OverallPercent(static_cast<int32_t>(total ? done * 100 / total : 0));
       });
     }
-    TIndexMakerSummary s;
-    try {  // a stop (Ctrl-C) removes the unfinished files
-      s = maker.Run();
-    } catch (...) {
-      end_progress_line();
-      throw;
-    }
-    end_progress_line();
+    TIndexMakerSummary s = maker.Run();
+    session.reset();
     if (!quiet) {
       char secs[32];
       std::snprintf(secs, sizeof secs, "%.2f", s.seconds);

@@ -1,7 +1,10 @@
 // skein show INDEX WORD [WORD...]: the variants of the skeins of a main word,
 // flat or as a tree; skein list INDEX -o FILE: the frequency list of skeins.
+#include <sys/prctl.h>
+
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "cli/cli_common.h"
@@ -46,6 +49,8 @@ struct TShowOptions {
 };
 
 int RunShow(const TShowOptions& o) {
+  // The progress line while the details are made; a Ctrl-C ends show.
+  std::optional<TCliSession> cli(std::in_place);
   auto session = OpenSession(o.index);
   WarnIfSettingsDiffer(*session);
   if (!session->BuildMainWords(TMVSkeinSort::sk_alphabetical))
@@ -57,7 +62,9 @@ int RunShow(const TShowOptions& o) {
   TExtraSkeinBaseWordRec main_word;
   session->MainWords().GetOne(items.front(), main_word);
   session->BuildDetails(items, o.tree);
-  if (Interrupted()) return Stopped("show");  // the list would lack variants
+  if (cli->Interrupted()) return Stopped("show");  // the list would lack variants
+  // The progress line goes before the rows (they may share the terminal).
+  cli.reset();
   TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
   if (o.sort == "freq")
     tree.Sort(TMVSkeinSort::sk_frequency);
@@ -163,6 +170,10 @@ void RegisterList(CLI::App& app, TCommandRegistry& registry) {
   cmd->add_option("--min", min, "minimum skein frequency, 1 or more")->check(WholeNumberAtLeast(1));
   cmd->add_flag("--utf8", utf8, "write UTF-8 with LF line ends and a header line, for other tools");
   registry.Add(cmd, [] {
+    // The list works on a few large tables, which huge pages do not make
+    // faster, while a huge page met for the first time costs its zeroing
+    // (seconds in all on a machine whose memory is fresh).
+    ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     LoadSettingsReporting();
     const bool to_stdout = utf8 && (output.empty() || output == "-");
     if (output.empty() && !utf8)

@@ -77,8 +77,12 @@ void RegisterWords(CLI::App& app, TCommandRegistry& registry) {
       GetSkeinSettings(ss);
       sort = ss.sort_by_frequency() ? "freq" : "alpha";
     }
-    session->BuildMainWords(sort == "alpha" ? TMVSkeinSort::sk_alphabetical
-                                            : TMVSkeinSort::sk_frequency);
+    {
+      TCliSession cli;  // the progress line; a Ctrl-C ends words
+      session->BuildMainWords(sort == "alpha" ? TMVSkeinSort::sk_alphabetical
+                                              : TMVSkeinSort::sk_frequency);
+      if (cli.Interrupted()) return Stopped("words");
+    }
     const TSkeinBaseWordRecList& words = session->MainWords();
     int32_t n = words.Count();
     if (limit > 0 && limit < n) n = limit;

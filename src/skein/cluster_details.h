@@ -34,6 +34,14 @@ namespace cluster_tree {
 struct TEntryWords;
 struct TPatternCount;
 }  // namespace cluster_tree
+class TIndexHandler;
+struct TIndexTypeRec;
+struct TIndexTypeRecDisk;
+
+// The type record by which the detail lists describe word w: its loaded
+// record, or for a word that was not loaded the record read from ".types"
+// into `scratch` (raising what that read raises).
+const TIndexTypeRecDisk& TypeRecordForWord(TIndexHandler& ih, uint32_t w, TIndexTypeRec& scratch);
 
 // One word of one occurrence.
 struct TClusterData {
