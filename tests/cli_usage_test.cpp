@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 
 #include "cli_run.h"
 
@@ -107,12 +108,15 @@ TEST(CliUsage, HelpShowsTheDefaults) {
 // Ctrl-C during a long step: the command ends with status 130, says it was
 // stopped, and writes nothing. The interrupt is sent after growing delays
 // until one lands inside the step (a busy machine moves where a delay
-// lands); a step that finished first exits 0.
-CliRunApart InterruptedRun(const TempDir& dir, const std::string& args) {
+// lands); a step that finished first exits 0, and an interrupt that came
+// before the command could catch it ends it without a word.
+CliRunApart InterruptedRun(const TempDir& dir, const std::string& args,
+                           std::initializer_list<const char*> delays = {
+                               "0.02", "0.05", "0.1", "0.15", "0.2", "0.3", "0.6", "1.2"}) {
   CliRunApart r{0, {}, {}};
-  for (const char* delay : {"0.3", "0.6", "1.2"}) {
+  for (const char* delay : delays) {
     r = SkeinApart(dir, args, std::string("timeout --preserve-status -s INT ") + delay);
-    if (r.status != 0) break;
+    if (r.status != 0 && r.err.find("stopped") != std::string::npos) break;
   }
   return r;
 }

@@ -93,7 +93,9 @@ void InstallMessageDlgRoutine(QWidget* owner) {
     if (!app || QThread::currentThread() == app->thread())
       return ResultOf(CentredMessage(window, request), r.unattended);
     // From a job: the GUI thread asks, the job waits; a stop of level 2 or
-    // more (closing) ends the wait with the unattended answer.
+    // more (closing) ends the wait with the unattended answer, and a job
+    // stopped that far is not asked at all.
+    if (CurrentStop().Level() >= 2) return r.unattended;
     auto pending = std::make_shared<TPendingAnswer>();
     QMetaObject::invokeMethod(
         app,
