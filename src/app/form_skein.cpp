@@ -38,6 +38,7 @@
 #include "app/icons.h"
 #include "app/main_words_model.h"
 #include "app/menu_tags.h"
+#include "app/message_routine.h"
 #include "app/progress_window.h"
 #include "app/qt_text.h"
 #include "app/status_bar.h"
@@ -79,6 +80,7 @@ TFormSkein::TFormSkein(QWidget* parent) : QMainWindow(parent) {
   Progress().SetMessageBoxRoutine([this](const std::string& text, const std::string& caption) {
     if (!jobs_->CollectWarning(caption, text)) WarningMessage(this, Q(text));
   });
+  InstallMessageDlgRoutine(this);
   Progress().SetTerminateRoutine([this] {
     if (!jobs_->CollectFatal()) QTimer::singleShot(0, qApp, [] { QApplication::exit(1); });
   });
@@ -144,6 +146,7 @@ TFormSkein::~TFormSkein() {
   Progress().SetMessageBoxRoutine({});
   Progress().SetTerminateRoutine({});
   SetWarningHandler({});
+  RemoveMessageDlgRoutine();
   main_words_model_->SetSession(nullptr);
   fData.reset();
   tags_ = TTagHandlers{};
