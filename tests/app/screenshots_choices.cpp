@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
     return r.default_button != QMessageBox::NoButton ? r.default_button : QMessageBox::Ok;
   });
-  QTemporaryDir lists;
+  QTemporaryDir lists(QDir::tempPath() + "/word-lists-XXXXXX");
   const std::string relation = WriteList(lists, "relation words.txt",
                                          "# words whose relations are wanted\n"
                                          "court\njury\njudge\nlaw\nvote\nelection\ncity\n"
@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
   TFormMIChoices& choices = *skein_app.RelationshipChoices();
   choices.TextFileChoice()->setChecked(true);
   choices.TextFileEdit()->setText(QString::fromStdString(relation));
+  choices.TextFileEdit()->setCursorPosition(0);
   Settle();
   const char* pages[] = {"choices-words.png", "choices-omissions.png", "choices-min-max.png"};
   for (int i = 0; i < 3; ++i) {
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
   word_lists.FileEdit(lk_stop)->setText(QString::fromStdString(stop));
   word_lists.ListCommand(238);
   w.Jobs().WaitUntilIdle();
+  for (TListKind kind : {lk_stop, lk_relation}) word_lists.FileEdit(kind)->setCursorPosition(0);
+  word_lists.FileEdit(lk_lemma)->clearFocus();
   Settle();
   ok &= Save(word_lists.grab(), "word-lists.png");
   word_lists.reject();
