@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saves the screenshots of the desktop program into docs/screenshots/: the
 # tool-name panel, the getting-started dialog, the working panel after Show,
-# the progress window during a build, Preferences and the index maker.
+# the progress window during a build, the Concordance window, the Save As and
+# Export Skeins dialogs, Preferences and the index maker.
 #
 #   scripts/screenshots.sh            build dir build/test (made if missing)
 #   BUILD=build/x scripts/screenshots.sh

@@ -3,6 +3,7 @@
 
 #include "output/skein_list_export.h"
 #include "runtime/text.h"
+#include "runtime/yield.h"
 #include "skein_records_fixture.h"
 
 using namespace skein;
@@ -47,4 +48,17 @@ TEST(SkeinList, NoVariantLeavesTheTotalLineAlone) {
   std::string out = f.dir() / "list.txt";
   ExportSkeinList(f.holder(), out, 5);
   EXPECT_EQ(ReadUtf16File(out), "\\TOTAL\\\t3\r\n");
+}
+
+TEST(SkeinList, AStopWritesNothingAndLeavesTheOldFile) {
+  SkeinFiles f("aa bb cc dd aa bb cc dd", {{"aa", 0, {"bb", "cc"}}, {"aa", 4, {"bb", "cc"}}});
+  NoChecks();
+  std::string out = f.dir() / "list.txt";
+  WriteFile(out, "an older list");
+  TStopLevel stop;
+  stop.Set(2);
+  TStopScope scope(stop);
+  TSkeinListResult r = ExportSkeinList(f.holder(), out, 1);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(ReadFile(out), "an older list");
 }

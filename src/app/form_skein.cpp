@@ -38,6 +38,7 @@
 #include "app/icons.h"
 #include "app/main_words_model.h"
 #include "app/menu_tags.h"
+#include "app/message_dlg_routine.h"
 #include "app/progress_window.h"
 #include "app/qt_text.h"
 #include "app/status_bar.h"
@@ -73,6 +74,8 @@ TFormSkein::TFormSkein(QWidget* parent) : QMainWindow(parent) {
   SetYieldRoutine({});
   // Warnings of the core: collected for the job that raised them, shown at
   // once when they come from the GUI thread.
+  // The runtime's centred message dialog: a box centred on this window.
+  InstallMessageDlgRoutine(this);
   SetWarningHandler([this](const std::string& caption, const std::string& text) {
     if (!jobs_->CollectWarning(caption, text)) WarningMessage(this, Q(text));
   });
@@ -130,6 +133,7 @@ TFormSkein::TFormSkein(QWidget* parent) : QMainWindow(parent) {
 
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, &TFormSkein::ShowContextMenu);
+  CreateOutputCommands();
   PlaceWindow();
   setAcceptDrops(true);
   ShowToolNamePanel();
@@ -144,6 +148,7 @@ TFormSkein::~TFormSkein() {
   Progress().SetMessageBoxRoutine({});
   Progress().SetTerminateRoutine({});
   SetWarningHandler({});
+  RemoveMessageDlgRoutine();
   main_words_model_->SetSession(nullptr);
   fData.reset();
   tags_ = TTagHandlers{};
@@ -548,6 +553,7 @@ void TFormSkein::ClearDetailsTree() {
 
 void TFormSkein::MainTreeSelectionChanged() {
   if (main_words_model_->Updating()) return;
+  if (ElXTreeMain->selectionModel()->hasSelection()) SelectedTree = TSelectedTree::main_words;
   QStringList words;
   for (const QModelIndex& i : ElXTreeMain->selectionModel()->selectedRows())
     words << main_words_model_->Word(i.row());

@@ -156,6 +156,10 @@ void RegisterList(CLI::App& app, TCommandRegistry& registry) {
     WarnIfSettingsDiffer(*session);
     session->BuildMainWords(TMVSkeinSort::sk_alphabetical);
     TSkeinListResult r = ExportSkeinList(session->Holder(), output, min);
+    if (r.stopped) {
+      std::cerr << "skein: stopped: " << output << " was not written\n";
+      return 130;
+    }
     std::cout << "skeins listed:  " << IntToDecStr(r.lines) << " (from "
               << IntToDecStr(r.main_words) << " main words)\n"
               << MsgFmt("MVSavedOK", output) << "\n";

@@ -32,8 +32,12 @@ TSkeinListResult ExportSkeinList(T_WholeSkeinHolder& h, const std::string& filen
 
   const int32_t n_main = h.MainWords->Count();
   result.main_words = n_main;
-  for (int32_t i = 0; i < n_main; ++i) {
+  for (int32_t i = 0; i < n_main && !result.stopped; ++i) {
     MyYieldProcess();
+    if (StopRequested()) {
+      result.stopped = true;
+      break;
+    }
     progress.OverallPercent(static_cast<int32_t>(static_cast<int64_t>(i) * 100 / n_main));
     std::vector<int32_t> items{i};
     h.BuildDetailedClusterlist(items, false);
@@ -41,6 +45,10 @@ TSkeinListResult ExportSkeinList(T_WholeSkeinHolder& h, const std::string& filen
     const int32_t n = list.Count();
     for (int32_t k = 0; k < n; ++k) {
       MyYieldProcess();
+      if (StopRequested()) {
+        result.stopped = true;
+        break;
+      }
       if (k % 16 == 15) progress.ThisPercent(static_cast<int32_t>(int64_t{n - k} * 100 / n));
       TStrAndClusterDetailsHolder& v = list.Item(k);
       int32_t occ = v.data.Occurrences();
@@ -55,6 +63,10 @@ TSkeinListResult ExportSkeinList(T_WholeSkeinHolder& h, const std::string& filen
       else if (occ > it->second.count)
         it->second.count = occ;
     }
+  }
+  if (result.stopped) {
+    progress.Hide();
+    return result;
   }
   const TMVStatsList* stats = ih.Stats();
   std::string text =

@@ -8,6 +8,9 @@
 // between text and number; lines in the order of the case-insensitive
 // locale comparison of the texts. An existing file is replaced only when the
 // new one is complete.
+//
+// The loops serve the yield routine and end when a stop is requested: then
+// nothing is written and an existing file stays as it was.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +23,7 @@ class T_WholeSkeinHolder;
 struct TSkeinListResult {
   int32_t lines = 0;  // skein lines, the total line not counted
   int32_t main_words = 0;
+  bool stopped = false;  // a stop ended the export; no file was written
 };
 
 // Needs the holder's MainWords. Replaces the holder's detailed cluster list.
