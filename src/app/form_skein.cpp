@@ -38,7 +38,7 @@
 #include "app/icons.h"
 #include "app/main_words_model.h"
 #include "app/menu_tags.h"
-#include "app/message_dlg_routine.h"
+#include "app/message_routine.h"
 #include "app/progress_window.h"
 #include "app/qt_text.h"
 #include "app/status_bar.h"
@@ -74,14 +74,13 @@ TFormSkein::TFormSkein(QWidget* parent) : QMainWindow(parent) {
   SetYieldRoutine({});
   // Warnings of the core: collected for the job that raised them, shown at
   // once when they come from the GUI thread.
-  // The runtime's centred message dialog: a box centred on this window.
-  InstallMessageDlgRoutine(this);
   SetWarningHandler([this](const std::string& caption, const std::string& text) {
     if (!jobs_->CollectWarning(caption, text)) WarningMessage(this, Q(text));
   });
   Progress().SetMessageBoxRoutine([this](const std::string& text, const std::string& caption) {
     if (!jobs_->CollectWarning(caption, text)) WarningMessage(this, Q(text));
   });
+  InstallMessageDlgRoutine(this);
   Progress().SetTerminateRoutine([this] {
     if (!jobs_->CollectFatal()) QTimer::singleShot(0, qApp, [] { QApplication::exit(1); });
   });

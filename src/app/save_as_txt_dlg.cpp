@@ -41,10 +41,7 @@ TSaveAsTxtDlgFeb2012::TSaveAsTxtDlgFeb2012(QWidget* parent) : QDialog(parent) {
   file_kind_ = new QComboBox(this);
   file_kind_->setObjectName("ComboFileKind");
   for (const TSaveAsFilter& f : SaveAsFilters()) file_kind_->addItem(Q(f.description));
-  connect(file_kind_, &QComboBox::activated, this, [this](int i) {
-    TakeWidgets();
-    SelectFilter(i + 1);
-  });
+  connect(file_kind_, &QComboBox::activated, this, [this](int i) { SelectFilter(i + 1); });
 
   auto* top = new QFormLayout;
   top->addRow(tr("File name:"), name_row);
@@ -151,6 +148,7 @@ void TSaveAsTxtDlgFeb2012::SetupSaveAs(const std::string& initial_dir, TSaveAsSe
 }
 
 void TSaveAsTxtDlgFeb2012::SelectFilter(int entry) {
+  TakeWidgets();
   FormatChange(state_, entry);
   setWindowTitle(CaptionOf(FormatOfFilterEntry(entry)));
   ShowState();
@@ -213,10 +211,9 @@ void TSaveAsTxtDlgFeb2012::Browse() {
       QFileDialog::getSaveFileName(this, windowTitle(), start, filters.join(";;"), &chosen_filter,
                                    QFileDialog::DontConfirmOverwrite);
   if (file.isEmpty()) return;
-  state_.file_name = S(file);
+  file_name_->setText(file);
   const int entry = static_cast<int>(filters.indexOf(chosen_filter)) + 1;
-  if (entry >= 1) state_.filter_entry = entry;
-  SelectFilter(state_.filter_entry);
+  SelectFilter(entry >= 1 ? entry : state_.filter_entry);
 }
 
 bool TSaveAsTxtDlgFeb2012::TryAccept() {

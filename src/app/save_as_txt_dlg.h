@@ -40,7 +40,8 @@ class TSaveAsTxtDlgFeb2012 : public QDialog {
   // widgets show the state.
   void SetupSaveAs(const std::string& initial_dir, TSaveAsSelection selection, int32_t n_columns,
                    int32_t n_rows);
-  // Filter entry 1..7: the format, the caption and the file name's extension.
+  // Filter entry 1..7: the format, the caption and the extension of the file
+  // name as it stands in the dialog.
   void SelectFilter(int entry);
   // Ticks or unticks "include numbers"; the lists are filled again.
   void SetIncludeNumbers(bool on);

@@ -4,6 +4,7 @@
 // the same text under an ".htm" name, or a workbook (97-2003 or Office Open
 // XML).
 #include <iostream>
+#include <optional>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -73,8 +74,10 @@ int RunExport(const TExportOptions& o) {
   }
   TExtraSkeinBaseWordRec main_word;
   session->MainWords().GetOne(items.front(), main_word);
-  TCliSession cli;
+  std::optional<TCliSession> cli(std::in_place);
   session->BuildDetails(items, o.tree);
+  if (cli->Interrupted()) return Stopped("export", "nothing written");
+  cli.reset();
   TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
   if (o.sort == "freq")
     tree.Sort(TMVSkeinSort::sk_frequency);
@@ -82,15 +85,13 @@ int RunExport(const TExportOptions& o) {
     tree.Sort(TMVSkeinSort::sk_alphabetical);
   if (o.filter) {
     const TDetailsTree::TFilterCounts f = session->FilterDetails(tree);
+    if (Interrupted()) return Stopped("export", "nothing written");
     std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
   }
   const TExportTree rows = DetailsExportTree(tree, o.level > 0 ? o.level : 8);
   const TMVExportSettings settings = SettingsFor(o, static_cast<int32_t>(rows.rows.size()));
   const TTreeExportResult r = ExportTree(rows, settings);
-  if (!r.written) {
-    std::cerr << "skein: stopped: " << target << " was not written\n";
-    return 130;
-  }
+  if (!r.written) return Stopped("export", "nothing written");
   std::cerr << "rows written:   " << IntToDecStr(static_cast<int64_t>(settings.rows.size()))
             << "\n";
   std::cout << MsgFmt("MVSavedOK", r.file_name) << "\n";
@@ -112,7 +113,7 @@ void RegisterExportCommand(CLI::App& app, TCommandRegistry& registry) {
   auto* level =
       cmd->add_option("--level", o.level,
                       "tree outline level (as for `skein show`; the export writes every row)")
-          ->check(CLI::Range(0, 8));
+          ->check(WholeNumberFrom(0, 8));
   cmd->add_flag("--filter", o.filter,
                 "check every variant against the relation thresholds; the rows the filter hides "
                 "are left out, the line numbers keep counting them");
@@ -137,7 +138,7 @@ void RegisterExportCommand(CLI::App& app, TCommandRegistry& registry) {
                   "the columns to write, from 1: 1 Skein, 2 Freq., 3 Details (default 1-3)");
   registry.Add(cmd, [level] {
     LoadSettingsReporting();
-    if (level->count() > 0 && !o.tree) throw EMorvane("--level needs --tree");
+    if (level->count() > 0 && !o.tree) throw EUsage("--level needs --tree");
     if (o.sort.empty()) {
       TSkeinSettings ss;
       GetSkeinSettings(ss);
