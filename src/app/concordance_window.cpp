@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -364,11 +365,17 @@ void TFormConcordance::ShowWholeText(int row) {
     f.setBackground(main_word ? QColor(255, 232, 232) : QColor(228, 238, 255));
     mark.mergeCharFormat(f);
   }
-  // The place in the middle of the view.
   QTextCursor at(whole_text_->document());
   at.setPosition(units[0]);
   whole_text_->setTextCursor(at);
   whole_text_->ensureCursorVisible();
+  CentreWholeTextCursor();
+  // The view's height is known once the layout has placed the text view that
+  // was just shown: the place is centred again then.
+  QTimer::singleShot(0, this, &TFormConcordance::CentreWholeTextCursor);
+}
+
+void TFormConcordance::CentreWholeTextCursor() {
   const QRect r = whole_text_->cursorRect();
   QScrollBar* bar = whole_text_->verticalScrollBar();
   bar->setValue(bar->value() + r.center().y() - whole_text_->viewport()->height() / 2);

@@ -73,6 +73,8 @@ class TFormConcordance : public QMainWindow {
   void requestRefused(const QString& why);
 
  private:
+  // Scrolls the whole text so that its cursor stands in the middle.
+  void CentreWholeTextCursor();
   void LinesRead(const QString& file, std::unique_ptr<TConcordance> lines, bool stopped);
   void ShowProblems(const TConcordance& c, bool stopped);
   void UpdateSortBox();
