@@ -6,6 +6,7 @@
 // A job works on copies (the rows of a tree to write) or on the session
 // while the window leaves it alone; the skein list replaces the session's
 // detail list, so the details tree is emptied before it starts.
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QItemSelectionModel>
@@ -61,6 +62,25 @@ int PixelsPerInch() {
 }  // namespace
 
 void TFormSkein::CreateOutputCommands() {
+  // File > Open concordance request file...: the Concordance window on a
+  // request file written before (by this program or `skein concord`).
+  if (QAction* make_index = actions_.count(tag::kMakeIndex) ? actions_[tag::kMakeIndex] : nullptr) {
+    auto* open = new QAction(tr("Open concordance request file..."), this);
+    open->setObjectName("OpenConcordanceRequest");
+    connect(open, &QAction::triggered, this, [this] {
+      TFormConcordance* window = ConcordanceWindow();
+      window->show();
+      window->raise();
+      window->OpenRequestCommand();
+    });
+    for (QObject* o : make_index->associatedObjects())
+      if (auto* file = qobject_cast<QMenu*>(o)) {
+        const QList<QAction*> items = file->actions();
+        const qsizetype at = items.indexOf(make_index);
+        file->insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, open);
+        break;
+      }
+  }
   if (auto* b = findChild<QToolButton*>("ElToolButtonConcordance"))
     connect(b, &QToolButton::clicked, this, &TFormSkein::ConcordanceCommand);
   connect(ElXTreeDetail, &QTreeView::doubleClicked, this, &TFormSkein::ConcordanceCommand);

@@ -3,10 +3,12 @@
 // text, missing and changed texts, bad request files), the Save As dialog and the writer behind the
 // menu, Copy with its clipboard tries, and the list of all skeins with its
 // dialog and Stop.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -262,6 +264,8 @@ class OutputTest : public QObject {
     std::reverse(reversed.begin(), reversed.end());
     QCOMPARE(ShownLines(m), reversed);
     c.SortBy(TConcordSort::request);
+    plain.Sort(TConcordSort::request);
+    const TConcordance& plain_request = plain;
 
     // A double click on a line: the whole text, the place in view, the
     // first of the skein's words there, marked.
@@ -280,6 +284,23 @@ class OutputTest : public QObject {
     QTextCursor probe(c.WholeTextView()->document());
     probe.setPosition(at.position() + 1);
     QCOMPARE(probe.charFormat().fontWeight(), int(QFont::Bold));
+
+    // The main window's File > Open concordance request file... reads the
+    // request file again into the closed window.
+    const QString request_file = c.RequestFile();
+    c.close();
+    auto* open = w.findChild<QAction*>("OpenConcordanceRequest");
+    QVERIFY(open);
+    QSignalSpy ready(&c, &TFormConcordance::linesReady);
+    WhenModal<QFileDialog>([request_file](QFileDialog* d) {
+      d->selectFile(request_file);
+      QMetaObject::invokeMethod(d, "accept");
+    });
+    open->trigger();
+    QVERIFY(ready.count() > 0 || ready.wait(60000));
+    QVERIFY(c.isVisible());
+    QCOMPARE(c.RequestFile(), request_file);
+    QCOMPARE(ShownLines(m), PlainLines(plain_request));
   }
 
   // Source texts gone or changed: with one text missing the question lets
