@@ -132,6 +132,7 @@ TFormSkein::TFormSkein(QWidget* parent) : QMainWindow(parent) {
 
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, &TFormSkein::ShowContextMenu);
+  CreateOutputCommands();
   PlaceWindow();
   setAcceptDrops(true);
   ShowToolNamePanel();
@@ -551,6 +552,7 @@ void TFormSkein::ClearDetailsTree() {
 
 void TFormSkein::MainTreeSelectionChanged() {
   if (main_words_model_->Updating()) return;
+  if (ElXTreeMain->selectionModel()->hasSelection()) SelectedTree = TSelectedTree::main_words;
   QStringList words;
   for (const QModelIndex& i : ElXTreeMain->selectionModel()->selectedRows())
     words << main_words_model_->Word(i.row());

@@ -25,10 +25,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/job_runner.h"
+#include "output/export_settings.h"
+#include "output/export_tree.h"
+#include "output/tell_concord_list.h"
 #include "runtime/progress.h"
 #include "runtime/start_up.h"
 #include "runtime/tag_handler.h"
@@ -52,9 +57,16 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 
+namespace skein {
+class TDetailsTree;
+}  // namespace skein
+
 namespace skein::app {
 
+class TFormConcordance;
+class TFormExport;
 class TFormSkeinWizard;
+class TSaveAsTxtDlgFeb2012;
 class TGuiProgressLink;
 class TGuiStatusSink;
 class TMainWordsModel;
@@ -66,6 +78,8 @@ class TFormSkein : public QMainWindow {
 
  public:
   enum class TRunState { tool_name, working };
+  // The tree that last had a row selected: Save As and Copy work on it.
+  enum class TSelectedTree { main_words, details };
 
   explicit TFormSkein(QWidget* parent = nullptr);
   ~TFormSkein() override;
@@ -114,6 +128,46 @@ class TFormSkein : public QMainWindow {
   bool StartJob(const std::string& name, TWork work, TJobRunner::TDone done, bool progress,
                 bool goes_on = false);
 
+  // ---- output (form_skein_output.cpp)
+  // The Concordance command (the tool button, the details tree's double
+  // click and popup entry): the hand-over of the selected details rows.
+  void ConcordanceCommand();
+  // The hand-over of these rows of a tree of the session's detail list, as
+  // a job; when the request file is written the Concordance window reads
+  // it. False when nothing was started.
+  bool HandOverRows(const TDetailsTree& tree, const std::vector<int32_t>& selected);
+  // Save As (tags 2, 24, 28) on SelectedTree: the dialog, then the writer.
+  void SaveAsCommand(int tag);
+  // The dialog for this tree with the tag's file kind; the writer when it
+  // closes with OK. False when it was cancelled.
+  bool SaveTreeAs(const TExportTree& tree, int32_t selected_row, int tag);
+  // The writer as a job; then the question whether to view the file.
+  bool WriteTree(TExportTree tree, const TMVExportSettings& settings);
+  // Copy (tag 22): the selected rows in view of SelectedTree.
+  void CopyCommand();
+  // Compute > Export Skeins (tag 51): the dialog, then the export.
+  void ListAllSkeinsCommand();
+  // The list of all skeins as a job with progress and Stop; the file is
+  // replaced only by a complete new one.
+  bool RunSkeinListExport(const QString& file, int min_freq);
+  void SetSelectedTree(TSelectedTree tree) { SelectedTree = tree; }
+  TSelectedTree CurrentSelectedTree() const { return SelectedTree; }
+  // The windows and dialogs of the output commands, made on first use.
+  TFormConcordance* ConcordanceWindow();
+  TSaveAsTxtDlgFeb2012* SaveAsDialog();
+  TFormExport* ExportDialog();
+
+  // Hooks to the details view: the details tree as it stands (none while
+  // there is no details view) and its selected rows (row numbers of that
+  // tree). Until the details view is connected they return nothing, and
+  // the commands that need them do nothing.
+  const TDetailsTree* CurrentDetailsTree() const;
+  std::vector<int32_t> CurrentDetailsSelection() const;
+  // What SelectedTree shows, for Save As and Copy (selected and expanded
+  // flags set); none without rows. selected_row: the current row, -1 when
+  // none.
+  std::optional<TExportTree> CurrentExportTree(int32_t* selected_row = nullptr) const;
+
   // ---- state
   TRunState RunState() const;
   bool Building() const;
@@ -134,6 +188,10 @@ class TFormSkein : public QMainWindow {
   // The end of each run of the build flow, whatever its branch.
   void buildFlowFinished();
   void settingsRefreshed(int code);
+  // The ends of the output commands' jobs.
+  void handOverFinished();
+  void exportFinished(bool written);
+  void skeinListFinished(bool written);
   // Menu commands handled by dialogs that the application owns.
   void preferencesRequested(int page);
   void relationshipChoicesRequested();
@@ -183,6 +241,9 @@ class TFormSkein : public QMainWindow {
   void NoteDifferingPairSettings();
   void ShowWizardAgain();
 
+  // ---- output (form_skein_output.cpp)
+  void CreateOutputCommands();
+
   // ---- the trees (form_skein.cpp)
   void ClearMainTree();
   void ClearDetailsTree();
@@ -209,6 +270,11 @@ class TFormSkein : public QMainWindow {
   bool close_after_job_ = false;
   bool first_shown_ = false;
   std::string applied_font_;
+  TSelectedTree SelectedTree = TSelectedTree::main_words;
+  std::unique_ptr<TTellConcordList> fForConcordList;
+  TFormConcordance* concordance_window_ = nullptr;
+  TSaveAsTxtDlgFeb2012* save_as_dialog_ = nullptr;
+  TFormExport* export_dialog_ = nullptr;
 
   // ---- widgets (object names as in the form)
   QStackedWidget* stack_;

@@ -114,9 +114,7 @@ void TFormSkein::CreateMenus() {
   AddCommand(help, tag::kAbout, "About and Memory", {QKeySequence(Qt::Key_F9)});
 
   // Commands of dialogs that do not exist yet are shown but not offered.
-  for (int t : {tag::kSavePlainText, tag::kSaveXmlText, tag::kSaveExcel, tag::kCopy,
-                tag::kListAllSkeins, tag::kSkeins})
-    unavailable_.insert(t);
+  for (int t : {tag::kSkeins}) unavailable_.insert(t);
 
   // Esc is the Stop button's key.
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -216,9 +214,19 @@ void TFormSkein::Dispatch(int t) {
     case tag::kRelationshipChoices:
       emit relationshipChoicesRequested();
       break;
+    case tag::kSavePlainText:
+    case tag::kSaveXmlText:
+    case tag::kSaveExcel:
+      SaveAsCommand(t);
+      break;
+    case tag::kCopy:
+      CopyCommand();
+      break;
+    case tag::kListAllSkeins:
+      ListAllSkeinsCommand();
+      break;
     default:
-      // Commands of later dialogs (export, copy, the skein list, the Skein
-      // command) reach them here once they exist.
+      // The Skein command reaches the details view here once it exists.
       break;
   }
 }

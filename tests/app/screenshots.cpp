@@ -1,5 +1,6 @@
 // gui_screenshots OUTPUT-DIR BUILT-INDEX PLAIN-INDEX [TEXTS]: drives the
-// desktop program through its main states and saves a PNG of each into
+// desktop program through its main states (and the Concordance window, the
+// Save As and Export Skeins dialogs) and saves a PNG of each into
 // OUTPUT-DIR. BUILT-INDEX is a corpus index with its base pairs and skeins
 // built; PLAIN-INDEX one without (its pairs are built while the progress
 // window is taken); TEXTS a folder of texts shown in the index maker.
@@ -14,11 +15,15 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 #include <cstdio>
 
 #include "app/centred_message.h"
+#include "app/concordance_model.h"
+#include "app/concordance_window.h"
+#include "app/form_export.h"
 #include "app/form_skein.h"
 #include "app/form_skein_wizard.h"
 #include "app/index_maker_dialog.h"
@@ -26,9 +31,13 @@
 #include "app/menu_tags.h"
 #include "app/preferences_dialog.h"
 #include "app/progress_window.h"
+#include "app/save_as_txt_dlg.h"
 #include "app/skein_application.h"
 #include "app/stored_file.h"
+#include "output/save_as_dialog.h"
 #include "runtime/settings_store.h"
+#include "runtime/text.h"
+#include "skein/details_tree.h"
 
 using namespace skein;
 using namespace skein::app;
@@ -126,6 +135,58 @@ int main(int argc, char** argv) {
   w.findChild<QTabWidget*>("ElPageControl1")->setCurrentIndex(1);  // the notes
   Settle();
   ok &= Save(Shot(&w), "working-panel.png");
+
+  // The Concordance window over the hand-over of a frequent word's first
+  // variants, the whole text of one line below them.
+  {
+    TSkeinSession& s = *w.Session();
+    int32_t main = 0;
+    for (int32_t i = 0, best = -1; i < s.MainWords().Count(); ++i) {
+      TExtraSkeinBaseWordRec e;
+      s.MainWords().GetOne(i, e);
+      if (e.SkeinBaseWordRec.WordnumAndFreq.freq > best) {
+        best = e.SkeinBaseWordRec.WordnumAndFreq.freq;
+        main = i;
+      }
+    }
+    s.BuildDetails({main}, false);
+    TExtraSkeinBaseWordRec e;
+    s.MainWords().GetOne(main, e);
+    TDetailsTree details(s.Details(), false, e.SkeinBaseWordRec.str);
+    details.Sort(TMVSkeinSort::sk_frequency);
+    TFormConcordance& conc = *w.ConcordanceWindow();
+    QSignalSpy ready(&conc, &TFormConcordance::linesReady);
+    std::vector<int32_t> rows;
+    for (int32_t r = 1; r < details.Count() && r <= 3; ++r) rows.push_back(r);
+    w.HandOverRows(details, rows);
+    if (!WaitFor([&] { return !ready.isEmpty() && !w.Building(); }, 120000)) return 1;
+    conc.resize(1150, 620);
+    conc.SortBy(TConcordSort::right);
+    conc.ShowWholeText(std::min(4, conc.Model()->rowCount() - 1));
+    conc.View()->selectRow(std::min(4, conc.Model()->rowCount() - 1));
+    Settle();
+    ok &= Save(conc.grab(), "concordance.png");
+    conc.hide();
+
+    // The Save As dialog for the details tree, as File > Save As > Excel
+    // spreadsheet opens it with a row selected.
+    TSaveAsTxtDlgFeb2012& save = *w.SaveAsDialog();
+    save.SetupSaveAs(ExtractFileDir(built), TreeSelection(2), 2, details.Count());
+    save.FileNameEdit()->setText(QString::fromStdString(ExtractFileDir(built) + "/details"));
+    save.SelectFilter(3);
+    save.SetIncludeNumbers(false);
+    save.show();
+    Settle();
+    ok &= Save(save.grab(), "save-as.png");
+    save.hide();
+
+    TFormExport& list = *w.ExportDialog();
+    list.SetSuggestedName(QString::fromStdString(ChangeFileExt(built, ".txt")));
+    list.show();
+    Settle();
+    ok &= Save(list.grab(), "export-skeins.png");
+    list.hide();
+  }
 
   // The progress window while the base pairs of the other index are built.
   StoredFile().filename = plain;

@@ -1,0 +1,48 @@
+// TFormExport: the "Export Skeins" dialog of the list of all skeins with
+// their frequencies: the file name (with a browse button for text files)
+// and the minimum skein frequency (1 or more). OK closes the dialog only
+// with a file name; without one it says so and stays open, and it refuses a
+// name that would replace a file of the open index. The dialog is made once
+// and reused, so the choices stay for the run.
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace skein::app {
+
+class TFormExport : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFormExport(QWidget* parent = nullptr);
+
+  // Puts the name into the file name box; true.
+  bool SetSuggestedName(const QString& fullname);
+  // The files an export must not replace (the index set is refused anyway).
+  void SetInputs(std::vector<std::string> inputs) { inputs_ = std::move(inputs); }
+
+  QString FileName() const;
+  int MinimumFrequency() const;
+
+  // The OK button; true when the dialog closed with OK.
+  bool TryAccept();
+
+  QLineEdit* ElFileNameEdit1 = nullptr;
+  QToolButton* ElFileNameBrowse = nullptr;
+  QSpinBox* ElSpinEdit1 = nullptr;
+  QPushButton* ElPopupButtonOK = nullptr;
+  QPushButton* ElPopupButtonHelp = nullptr;
+
+ private:
+  void Browse();
+  std::vector<std::string> inputs_;
+};
+
+}  // namespace skein::app
