@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Saves the screenshots of the desktop program into docs/screenshots/: the
 # tool-name panel, the getting-started dialog, the working panel after Show,
-# the progress window during a build, Preferences and the index maker.
+# a main word's skeins as a tree, the same after Filter, the lemma forms
+# window, the progress window during a build, Preferences and the index
+# maker.
 #
 #   scripts/screenshots.sh            build dir build/test (made if missing)
 #   BUILD=build/x scripts/screenshots.sh

@@ -22,6 +22,7 @@
 #include "app/menu_tags.h"
 #include "app/progress_window.h"
 #include "app/qt_text.h"
+#include "app/selected_words_list.h"
 #include "app/status_bar.h"
 #include "app/stored_file.h"
 #include "runtime/log.h"
@@ -115,7 +116,7 @@ void TFormSkein::CreateMenus() {
 
   // Commands of dialogs that do not exist yet are shown but not offered.
   for (int t : {tag::kSavePlainText, tag::kSaveXmlText, tag::kSaveExcel, tag::kCopy,
-                tag::kListAllSkeins, tag::kSkeins, tag::kLists, tag::kRelationshipChoices})
+                tag::kListAllSkeins, tag::kLists, tag::kRelationshipChoices})
     unavailable_.insert(t);
 
   // Esc is the Stop button's key.
@@ -171,6 +172,7 @@ void TFormSkein::UpdateCommandStates() {
   AdvGlowButtonStop->setEnabled(true);
   if (wizard_) wizard_->setEnabled(!busy);
   setAcceptDrops(!busy);
+  UpdateTreeCommands();
 }
 
 void TFormSkein::UpdateLastFileItem() {
@@ -212,6 +214,9 @@ void TFormSkein::Dispatch(int t) {
       break;
     case tag::kPreferences:
       emit preferencesRequested(kTextPage);
+      break;
+    case tag::kSkeins:
+      SkeinCommand();
       break;
     default:
       // Commands of later dialogs (export, copy, the skein list, the Skein
