@@ -8,8 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-5}
-scripts/install-deps.sh --bench
-[[ -d bench/data/brown ]] || scripts/fetch-brown.sh
+scripts/install-deps.sh
+[[ -d bench/data/brown ]] || { scripts/install-deps.sh --bench; scripts/fetch-brown.sh; }
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKEIN_BUILD_TESTS=OFF \
   -DSKEIN_BUILD_BENCH=ON >/dev/null
 cmake --build build/bench --target skein bench_gui

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks on the whole Brown corpus: indexing, the pair step (two
-# settings), the skein step, `words`, `show` (flat and tree), and NLTK's
-# windowed bigram finder on the same words. Prints medians.
+# settings), the skein step, `words`, `show` (flat and tree), the tree
+# organisation alone, and NLTK's windowed bigram finder on the same words.
+# Prints medians (hyperfine's means for the commands).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --bench
@@ -34,6 +35,8 @@ hyperfine -w 1 -r 5 -N \
   "$B/skein words $WORK/brown.tokens" \
   "$B/skein show $WORK/brown.tokens $TOP" \
   "$B/skein show $WORK/brown.tokens $TOP --tree" 2>&1 | grep -E "Benchmark|Time"
+echo "== the tree organisation alone (as show --tree makes it, and by walks)"
+"$B/bench_tree" "$WORK/brown.tokens" "$TOP" 5
 
 echo "== NLTK BigramCollocationFinder, window 6 (span 5 to the right)"
 /usr/bin/python3 bench/nltk_pairs.py bench/data/brown 6 3

@@ -137,3 +137,35 @@ TEST(CliExport, ListNeverLosesTheOldFile) {
   EXPECT_EQ(std::filesystem::status(list).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
+
+// Ctrl-C during `skein list` ends it with status 130 and a message that it
+// stopped, never "saved", the old list as it was and no temporary file left.
+TEST_F(CliFaults, StoppedListSaysSoAndKeepsTheOldFile) {
+  ASSERT_EQ(Skein(dir_, "build " + idx_).status, 0);
+  const std::string list = dir_ / "list.txt";
+  auto t0 = std::chrono::steady_clock::now();
+  CliRun r = Skein(dir_, "list " + idx_ + " -o " + list);
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string full = ReadFile(list);
+  // Stops spread over the command's time until two have landed in it.
+  int stopped = 0;
+  for (int tenth = 1; tenth <= 9 && stopped < 2; ++tenth) {
+    const std::string delay = std::to_string(tenth * secs / 10);
+    SCOPED_TRACE("Ctrl-C after " + delay + " s of " + std::to_string(secs));
+    WriteFile(list, "an older list");
+    r = Skein(dir_, "list " + idx_ + " -o " + list, "timeout --preserve-status -s INT " + delay);
+    ASSERT_TRUE(r.status == 0 || r.status == 130) << r.out;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      EXPECT_EQ(e.path().filename().string().find(".list.txt.part"), std::string::npos);
+    if (r.status == 0) {
+      EXPECT_EQ(ReadFile(list), full);
+      continue;
+    }
+    EXPECT_EQ(ReadFile(list), "an older list");
+    EXPECT_FALSE(Has(r, "saved")) << r.out;
+    // Ctrl-C may come before the command handles it (the shell's 130).
+    if (Has(r, "list: stopped by the user")) ++stopped;
+  }
+  EXPECT_GT(stopped, 0) << "no Ctrl-C landed inside the list";
+}

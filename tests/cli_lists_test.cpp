@@ -60,12 +60,15 @@ TEST(CliLists, LoadShowClearAcrossRuns) {
   EXPECT_TRUE(Has(r, "relate to: ignore words in list")) << r.out;
   r = Skein(dir, "settings");
   EXPECT_TRUE(Has(r, "lists.relation_match_wanted")) << r.out;
-  EXPECT_TRUE(Has(r, "lists.relation_loaded              = true")) << r.out;
+  const size_t loaded = r.out.find("lists.relation_loaded ");
+  ASSERT_NE(loaded, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.find_first_not_of(' ', loaded + 21), 6), "= true") << r.out;
 
   r = Skein(dir, "lists load stop " + (dir / "stop.txt") + " --relate-to only");
-  EXPECT_NE(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_TRUE(Has(r, "skein: lists load: --relate-to is for the relation list only")) << r.out;
   r = Skein(dir, "lists load nouns " + (dir / "stop.txt"));
-  EXPECT_NE(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 2) << r.out;
   r = Skein(dir, "lists load stop " + (dir / "missing.txt"));
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_TRUE(Has(r, "missing.txt: no such file")) << r.out;

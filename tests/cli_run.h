@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "test_util.h"
@@ -17,10 +18,13 @@ struct CliRun {
   std::string out;  // stdout and stderr together
 };
 
-// `prefix` goes before the command in the shell line (ulimit, timeout ...).
-inline CliRun Skein(const TempDir& dir, const std::string& args, const std::string& prefix = "") {
+namespace detail {
+// Runs the command line through the shell; `redirect` says where stderr goes.
+inline CliRun RunShell(const TempDir& dir, const std::string& args, const std::string& prefix,
+                       const std::string& redirect) {
   std::string cmd = "export SKEIN_SETTINGS='" + (dir / "settings.toml") + "' SKEIN_TEMP_DIR='" +
-                    (dir / "tmp") + "'; " + prefix + " '" SKEIN_CLI_PATH "' " + args + " 2>&1";
+                    (dir / "tmp") + "'; " + prefix + " '" SKEIN_CLI_PATH "' " + args + " " +
+                    redirect;
   CliRun r{0, {}};
   FILE* p = ::popen(cmd.c_str(), "r");
   std::array<char, 4096> buf;
@@ -29,6 +33,28 @@ inline CliRun Skein(const TempDir& dir, const std::string& args, const std::stri
   int st = ::pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+}  // namespace detail
+
+// `prefix` goes before the command in the shell line (ulimit, timeout ...).
+inline CliRun Skein(const TempDir& dir, const std::string& args, const std::string& prefix = "") {
+  return detail::RunShell(dir, args, prefix, "2>&1");
+}
+
+struct CliRunApart {
+  int status;
+  std::string out;  // stdout
+  std::string err;  // stderr
+};
+
+// The same with standard output and standard error apart.
+inline CliRunApart SkeinApart(const TempDir& dir, const std::string& args,
+                              const std::string& prefix = "") {
+  const std::string err_file = dir / "stderr.txt";
+  CliRun r = detail::RunShell(dir, args, prefix, "2>'" + err_file + "'");
+  CliRunApart a{r.status, r.out, ReadFile(err_file)};
+  std::filesystem::remove(err_file);
+  return a;
 }
 
 // A signal ended the command (130 is the command's own status after Ctrl-C).

@@ -118,25 +118,16 @@ std::vector<PlainEntry> Entries(const TStrAndClusterDetailsList& list) {
   return out;
 }
 
-}  // namespace
-
-TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
+// The detail lists of four main words of `text` (the span both ways, stop at
+// sentences), flat and as trees, against the plain computation; the lengths
+// of the variants met are counted in `lengths`. A skein's words lie within
+// the span of its first partner, so a variant has at most span + 2 words.
+void CheckAgainstThePlainComputation(const std::string& text, int span,
+                                     std::map<size_t, size_t>& lengths) {
   IsolatedSettings iso;
   const std::string base = iso.dir() / "c";
-  // A few frequent words among rarer ones, so that variants repeat, share
-  // patterns and overlap at every length.
-  std::mt19937 rng(5);
-  std::string text;
-  for (int t = 0; t < 4; ++t) {
-    for (int i = 0; i < 700; ++i) {
-      const int w = static_cast<int>(rng() % 40);
-      text += "w" + std::to_string(w < 24 ? w % 6 : w);
-      text += rng() % 10 == 0 ? ". " : " ";
-    }
-    text += "/ ";
-  }
   WriteTinyIndex(base, Tokens(text));
-  SetRelations(4, 2, true);
+  SetRelations(span, 2, true);
   auto h = MakeHolder(base + ".tokens");
   ASSERT_TRUE(h->IndexHandler->LoadedTheFiles());
   ASSERT_TRUE(h->StartBuildingIndexPairs(true, true));
@@ -188,6 +179,7 @@ TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
       EXPECT_EQ(occurrences, main.SkeinBaseWordRec.WordnumAndFreq.freq);
       for (const auto& [w, c] : joint) EXPECT_EQ(flat.JointFrequencyOf(w), c) << w;
       const std::vector<PlainEntry> variant_entries = Entries(flat);
+      for (const PlainEntry& e : variant_entries) ++lengths[e.words.size()];
       const std::vector<PlainEntry> expected = PlainTree(variant_entries, *h);
       const size_t n_variants = static_cast<size_t>(flat.Count());
       // The same variants, occurrences in the same order, however collected.
@@ -202,42 +194,99 @@ TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
       else
         EXPECT_TRUE(variants == one_thread[m]);
 
-      for (bool walks : {false, true}) {
-        // The variants here have at most six words: their tree is found by
-        // look-ups, unless walks are asked for.
-        SCOPED_TRACE(walks ? "by walks" : "by look-ups");
-        TStrAndClusterDetailsList::tree_by_walks = walks;
-        // (The flat list is freed here.)
-        ASSERT_TRUE(h->BuildDetailedClusterlist(items, true));
-        const std::vector<PlainEntry> got = Entries(*h->DetailedClusterList);
+      auto expect_tree = [&](const TStrAndClusterDetailsList& tree) {
+        const std::vector<PlainEntry> got = Entries(tree);
         ASSERT_EQ(got.size(), expected.size());
-        if (got.size() > n_variants) ++trees_with_patterns;
-        // The rows made in two parts, cut where the row maker says, are the
-        // rows made in one.
-        {
-          const TDetailsTree tree(*h->DetailedClusterList, true, "root");
-          std::vector<std::string> whole, parts;
-          auto text = [&](int32_t r) {
-            return std::to_string(tree.Depth(r)) + " " + tree.SkeinText(r) + " " +
-                   tree.FreqText(r) + " " + std::to_string(tree.Entry(r));
-          };
-          tree.ForEachInTreeOrder(TDetailsTree::kRoot, [&](int32_t r) {
-            if (r != TDetailsTree::kRoot) whole.push_back(text(r));
-          });
-          const int32_t middle = tree.MiddleOfRoot();
-          EXPECT_GT(middle, 0);
-          const int32_t n = tree.ChildCount(TDetailsTree::kRoot);
-          tree.ForEachUnderRoot(0, middle, [&](int32_t r) { parts.push_back(text(r)); });
-          tree.ForEachUnderRoot(middle, n, [&](int32_t r) { parts.push_back(text(r)); });
-          EXPECT_EQ(parts, whole);
-        }
         for (size_t i = 0; i < got.size(); ++i) {
           SCOPED_TRACE("entry " + std::to_string(i) + " " + expected[i].cluster);
           EXPECT_EQ(got[i].cluster, expected[i].cluster);
           EXPECT_EQ(got[i].keep_from_root, expected[i].keep_from_root);
           EXPECT_EQ(got[i].filhos, expected[i].filhos);
         }
+      };
+      for (bool walks : {false, true}) {
+        // Unless walks are asked for, a tree of variants of up to eight
+        // words is found by look-ups at every level.
+        SCOPED_TRACE(walks ? "by walks" : "by look-ups");
+        TStrAndClusterDetailsList::tree_by_walks = walks;
+        // (The flat list is freed here.)
+        ASSERT_TRUE(h->BuildDetailedClusterlist(items, true));
+        const auto& tree = *h->DetailedClusterList;
+        if (static_cast<size_t>(tree.Count()) > n_variants) ++trees_with_patterns;
+        // The rows made in two parts, cut where the row maker says, are the
+        // rows made in one.
+        {
+          const TDetailsTree rows(tree, true, "root");
+          std::vector<std::string> whole, parts;
+          auto text = [&](int32_t r) {
+            return std::to_string(rows.Depth(r)) + " " + rows.SkeinText(r) + " " +
+                   rows.FreqText(r) + " " + std::to_string(rows.Entry(r));
+          };
+          rows.ForEachInTreeOrder(TDetailsTree::kRoot, [&](int32_t r) {
+            if (r != TDetailsTree::kRoot) whole.push_back(text(r));
+          });
+          const int32_t middle = rows.MiddleOfRoot();
+          EXPECT_GT(middle, 0);
+          const int32_t n = rows.ChildCount(TDetailsTree::kRoot);
+          rows.ForEachUnderRoot(0, middle, [&](int32_t r) { parts.push_back(text(r)); });
+          rows.ForEachUnderRoot(middle, n, [&](int32_t r) { parts.push_back(text(r)); });
+          EXPECT_EQ(parts, whole);
+        }
+        expect_tree(tree);
+      }
+      // Entries whose words are not among the collected ones have them read
+      // from their first occurrences: the same tree.
+      {
+        SCOPED_TRACE("words read from the files");
+        TStrAndClusterDetailsList::tree_by_walks = false;
+        ASSERT_TRUE(h->BuildDetailedClusterlist(items, false));
+        TStrAndClusterDetailsList& list = *h->DetailedClusterList;
+        for (int32_t i = 0; i < list.Count(); i += 3) list.Item(i).data.words_at = -1;
+        list.BuildClusterTree();
+        expect_tree(list);
       }
     }
   EXPECT_GT(trees_with_patterns, 0u);
+}
+
+}  // namespace
+
+// A few frequent words among rarer ones, in sentences of any length, so that
+// variants repeat, share patterns and overlap at every length up to six.
+TEST(DetailListsOnACorpus, VariantsAndTreeMatchThePlainComputation) {
+  std::mt19937 rng(5);
+  std::string text;
+  for (int t = 0; t < 4; ++t) {
+    for (int i = 0; i < 700; ++i) {
+      const int w = static_cast<int>(rng() % 40);
+      text += "w" + std::to_string(w < 24 ? w % 6 : w);
+      text += rng() % 10 == 0 ? ". " : " ";
+    }
+    text += "/ ";
+  }
+  std::map<size_t, size_t> lengths;
+  CheckAgainstThePlainComputation(text, 4, lengths);
+  EXPECT_EQ(lengths.rbegin()->first, 6u);
+}
+
+// With a span of 6 the longest variants have seven and eight words, the
+// longest whose tree is found by look-ups. Fewer frequent words than above
+// leave many long variants without a pattern as parent, so that they find
+// parents of four to seven words.
+TEST(DetailListsOnACorpus, SevenAndEightWordVariantsMatchThePlainComputation) {
+  std::mt19937 rng(11);
+  std::string text;
+  for (int t = 0; t < 4; ++t) {
+    for (int i = 0; i < 500; ++i) {
+      const int w = static_cast<int>(rng() % 100);
+      text += "w" + std::to_string(w < 30 ? w % 10 : w);
+      text += rng() % 12 == 0 ? ". " : " ";
+    }
+    text += "/ ";
+  }
+  std::map<size_t, size_t> lengths;
+  CheckAgainstThePlainComputation(text, 6, lengths);
+  EXPECT_GT(lengths[7], 0u);
+  EXPECT_GT(lengths[8], 0u);
+  EXPECT_EQ(lengths.rbegin()->first, 8u);
 }

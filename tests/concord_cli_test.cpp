@@ -128,25 +128,28 @@ TEST_F(ConcordCli, MissingTextIsNamed) {
   EXPECT_TRUE(Has(none, "no request file written")) << none.out;
 }
 
-// Usage faults say what is wrong and exit 1.
+// Faults say what is wrong: a bad command line exits 2, a missing or wrong
+// file or word 1.
 TEST_F(ConcordCli, FaultsAreExplained) {
   struct Case {
     std::string args, says;
+    int status;
   };
   const Case cases[] = {
-      {"concord " + idx_ + " time --rows 99999", "is not in the tree"},
-      {"concord " + idx_ + " time --rows 3-1", "runs backwards"},
-      {"concord " + idx_ + " time --rows 1,x", "a row number is missing"},
-      {"concord " + idx_, "needs INDEX and a WORD"},
-      {"concord --request " + (*dir_ / "none.dat"), "no request file at"},
-      {"concord --request " + idx_, "is not a complete concordance request file"},
-      {"concord --request " + idx_ + " " + idx_ + " time", "takes no INDEX or WORD"},
-      {"concord " + idx_ + " zzzqqq", "does not occur"},
+      {"concord " + idx_ + " time --rows 99999", "is not in the tree", 2},
+      {"concord " + idx_ + " time --rows 3-1", "runs backwards", 2},
+      {"concord " + idx_ + " time --rows 1,x", "a row number is missing", 2},
+      {"concord " + idx_, "skein: concord: needs INDEX and a WORD", 2},
+      {"concord " + idx_ + " time --context 1001", "--context: 1001 is not a whole number", 2},
+      {"concord --request " + (*dir_ / "none.dat"), "no request file at", 1},
+      {"concord --request " + idx_, "is not a complete concordance request file", 1},
+      {"concord --request " + idx_ + " " + idx_ + " time", "takes no INDEX or WORD", 2},
+      {"concord " + idx_ + " zzzqqq", "does not occur", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const CliRun r = Skein(*dir_, c.args);
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_TRUE(Has(r, c.says)) << r.out;
   }
 }

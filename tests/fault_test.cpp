@@ -12,6 +12,7 @@
 #include "holder_fixture.h"
 #include "runtime/yield.h"
 #include "skein/base_pairs_store.h"
+#include "skein/record_links.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -177,11 +178,11 @@ TEST_F(BuildFaults, SkeinStepStoppedAnywhereIsNotMarkedDoneAndRebuilds) {
   struct TUnits {
     TUnits() {
       T_WholeSkeinHolder::triad_unit_entries = 8;
-      T_WholeSkeinHolder::reference_split_records = 2;
+      write_links_split = 2;
     }
     ~TUnits() {
       T_WholeSkeinHolder::triad_unit_entries = 4096;
-      T_WholeSkeinHolder::reference_split_records = 65536;
+      write_links_split = size_t{1} << 20;
     }
   } units;
   BuildPairs();

@@ -1,6 +1,9 @@
 // The result-holder base: standard notes, later notes and timing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "runtime/messages.h"
 #include "runtime/morvane_holder.h"
 #include "test_util.h"
@@ -33,8 +36,39 @@ TEST(HolderBase, StandardNotesWithNothingSet) {
   h.AddOneLaterNote("later");
   EXPECT_EQ(h.Notes().lines.size(), 6u);
   EXPECT_EQ(h.Notes().lines.back(), "\tlater");
-  EXPECT_GE(h.ElapsedTime(), 0.0);
   // A file name goes between the first line and the message.
   h.AddNotes(0, "/corpus/c.tokens", "m");
   EXPECT_EQ(h.Notes().lines[1], "/corpus/c.tokens");
+}
+
+// Only lower bounds of sleeps and brackets of clock readings are compared, so
+// a slow machine cannot fail it.
+TEST(HolderBase, ElapsedTimeCountsFromTheLastStart) {
+  test::IsolatedSettings iso;
+  textsett_rec32 ts;
+  GetTextSettings(ts);
+  TSettingsLinesHolder h(nullptr, nullptr, nullptr, ts, false, false, nullptr, nullptr);
+  using clock = std::chrono::steady_clock;
+  auto seconds = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  const auto pause = std::chrono::milliseconds(20);
+  const double p = seconds(pause);
+
+  // Timing starts with the holder.
+  std::this_thread::sleep_for(pause);
+  const double first = h.ElapsedTime();
+  EXPECT_GE(first, p);
+  EXPECT_GE(h.ElapsedTime(), first);  // reading does not restart it
+
+  // StartTiming restarts it.
+  auto before = clock::now();
+  h.StartTiming();
+  double since = h.ElapsedTime();
+  EXPECT_LE(since, seconds(clock::now() - before));
+
+  // So does ElapsedTime(true), after giving the time until then.
+  std::this_thread::sleep_for(pause);
+  before = clock::now();
+  EXPECT_GE(h.ElapsedTime(true), p);
+  since = h.ElapsedTime();
+  EXPECT_LE(since, seconds(clock::now() - before));
 }

@@ -517,6 +517,56 @@ TEST(TerminalProgressLine, FormatsFiguresAndCutsToWidth) {
     std::string line = TTerminalProgress::FormatLine(c.overall, c.this_percent, c.message, c.width);
     EXPECT_EQ(line, c.expected) << c.message << " width " << c.width;
   }
+  EXPECT_EQ(TTerminalProgress::FormatLine(40, 75, "m", 80, 12.4, 3725),
+            "[########------------]  40%  this  75%  0:12 elapsed  ~1:02:05 left  m");
+  EXPECT_EQ(TTerminalProgress::FormatLine(40, 75, "m", 80, 59.6, -1),
+            "[########------------]  40%  this  75%  1:00 elapsed  m");
+}
+
+// The time left is the time of the pass so far scaled to what is left of
+// it; a new pass (the figure falls) starts its own time; while the overall
+// figure is 0 the estimate follows this percentage.
+TEST(TerminalProgressLine, EstimatesTheTimeLeftOfThePass) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  TTerminalProgress term(f, /*interactive=*/true, 200);
+  term.SetRedrawInterval(std::chrono::milliseconds(0));
+  double now = 100;
+  term.SetClock([&] {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(now)));
+  });
+  TProgressClass progress;
+  progress.SetControllerLink(&term);
+  progress.ClearAllAndShow({0, 0}, sot_controller);
+  auto last_line = [&] {
+    const std::string out = ReadAll(f);
+    return out.substr(out.rfind('\r'));
+  };
+  struct TStep {
+    double at;
+    int32_t overall, this_percent;
+    std::string times;
+  };
+  const std::vector<TStep> steps = {
+      {100.2, 0, 10, "0:00 elapsed  Step"},            // too early for an estimate
+      {102, 0, 20, "0:02 elapsed  ~0:08 left  Step"},  // this percentage: 2 s for 20%
+      {104, 25, 20, "0:04 elapsed  Step"},             // the overall figure: a new pass
+      {112, 50, 90, "0:12 elapsed  ~0:08 left  Step"},
+      {120, 10, 0, "0:20 elapsed  Step"},  // fell: a new pass
+      {130, 20, 0, "0:30 elapsed  ~0:40 left  Step"},
+  };
+  progress.ProgressShortMessage("Step");
+  for (const TStep& s : steps) {
+    now = s.at;
+    progress.ThisPercent(s.this_percent);
+    progress.OverallPercent(s.overall);
+    SCOPED_TRACE(s.times);
+    EXPECT_NE(last_line().find("  " + s.times), std::string::npos) << last_line();
+  }
+  progress.Hide();
+  std::fclose(f);
 }
 
 TEST(TerminalProgressLine, SilentWhenNotATerminal) {
@@ -541,6 +591,7 @@ TEST(TerminalProgressLine, DrawsTheProgressOfAnOperationAndClearsOnHide) {
   ASSERT_NE(f, nullptr);
   TTerminalProgress term(f, /*interactive=*/true, 80);
   term.SetRedrawInterval(std::chrono::milliseconds(0));
+  term.SetClock([] { return std::chrono::steady_clock::time_point(std::chrono::seconds(5)); });
   TProgressClass progress;
   progress.SetControllerLink(&term);
   progress.ClearAllAndShow({0, 0}, sot_controller);
@@ -549,7 +600,8 @@ TEST(TerminalProgressLine, DrawsTheProgressOfAnOperationAndClearsOnHide) {
   progress.OverallPercent(25);
   progress.Hide();
   std::string out = ReadAll(f);
-  EXPECT_NE(out.find("\r[#####---------------]  25%  this  50%  Reading\x1b[K"), std::string::npos)
+  EXPECT_NE(out.find("\r[#####---------------]  25%  this  50%  0:00 elapsed  Reading\x1b[K"),
+            std::string::npos)
       << out;
   EXPECT_TRUE(out.ends_with("\r\x1b[K")) << out;
   // Hide cleared the line: nothing more is written on the way out.

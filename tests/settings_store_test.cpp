@@ -34,7 +34,15 @@ TEST(SettingsStore, SetSaveAndReloadNamedFields) {
   SetField("checks.z_score", "true");
   SetField("checks.z_score_min", "2.5");
   SetField("text.language", "Deutsch");
+  SetField("checks.log_likelihood_min", "6.63");
+  SetField("relations.max_percent", "0.1");
+  SetField("general.log_file", "C:\\logs\\skein 'a' \"b\".log");
+  const std::vector<TSettingField> before = ListSettingFields();
   SaveSettings();
+  // Values are saved as they are shown: 6.63, not the double nearest the float.
+  const std::string file = test::ReadFile(iso.dir() / "settings.toml");
+  EXPECT_NE(file.find("log_likelihood_min = 6.63\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("max_percent = 0.1\n"), std::string::npos) << file;
   ResetSettingsToDefaults();
   auto res = LoadSettingsFrom(iso.dir() / "settings.toml");
   EXPECT_TRUE(res.file_found);
@@ -50,6 +58,13 @@ TEST(SettingsStore, SetSaveAndReloadNamedFields) {
   textsett_rec32 t;
   GetTextSettings(t);
   EXPECT_EQ(t.language_name(), "Deutsch");
+  // Every field reads back as it was.
+  const std::vector<TSettingField> after = ListSettingFields();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].name, before[i].name);
+    EXPECT_EQ(after[i].value, before[i].value) << after[i].name;
+  }
 }
 
 TEST(SettingsStore, BadValuesAreRefusedWithClearMessages) {
@@ -58,8 +73,10 @@ TEST(SettingsStore, BadValuesAreRefusedWithClearMessages) {
     const char *field, *value, *expect;
   } cases[] = {
       {"relations.spam", "5", "unknown setting"},
-      {"relations.span", "0", "out of range"},
-      {"relations.span", "102", "out of range"},
+      {"relations.span", "0", "expected 1 to 101"},
+      {"relations.span", "102", "expected 1 to 101"},
+      {"relations.min_freq", "0", "expected 1 or more"},
+      {"checks.mi_min", "-1000", "expected -999.999 or more"},
       {"relations.span", "five", "expected a number"},
       {"relations.span", "2.5", "whole number"},
       {"relations.omit_numbers", "yes", "true or false"},

@@ -356,18 +356,16 @@ TEST(SkeinStep, RecordsAndReferencesMatchABruteForceOnACorpus) {
   ASSERT_TRUE(h->StartBuildingIndexPairs(true, true));
   ASSERT_TRUE(h->BuildTheTriads());
   ASSERT_TRUE(h->ConstructReferences());
-  // Base words spread over both threads one by one, and the records read
-  // for their references in two halves, give the same files.
+  // Base words spread over both threads one by one, and the links written
+  // in chunks of three, their front half on a second thread: the same files.
   {
     const std::string pairs = ReadFile(base + ".base_pairs");
     const std::string links = ReadFile(base + ".base_index_sk");
     T_WholeSkeinHolder::triad_unit_entries = 1;
-    T_WholeSkeinHolder::reference_split_records = 2;
     write_links_split = 2;
     write_links_block = 3;
     const bool built = h->BuildTheTriads() && h->ConstructReferences();
     T_WholeSkeinHolder::triad_unit_entries = 4096;
-    T_WholeSkeinHolder::reference_split_records = 65536;
     write_links_split = size_t{1} << 20;
     write_links_block = size_t{1} << 16;
     ASSERT_TRUE(built);
@@ -437,12 +435,11 @@ TEST(SkeinStep, ReferencesFileMatchesThePlainAlgorithmByteForByte) {
   ASSERT_TRUE(h->ConstructReferences());
   h->CloseStore();
   std::string got = ReadFile(base + ".base_index_sk");
-  // The records read in two halves, on two threads: the same file.
-  T_WholeSkeinHolder::reference_split_records = 2;
+  // Another holder (the links made from the records read back), in chunks
+  // of three links, the front half on a second thread: the same file.
   write_links_split = 2;
   write_links_block = 3;
   const bool split = h->ConstructReferences();
-  T_WholeSkeinHolder::reference_split_records = 65536;
   write_links_split = size_t{1} << 20;
   write_links_block = size_t{1} << 16;
   h->CloseStore();

@@ -27,6 +27,7 @@
 #include "app/form_skein.h"
 #include "app/form_skein_wizard.h"
 #include "app/main_words_model.h"
+#include "app/progress_window.h"
 #include "app/skein_application.h"
 #include "app/stored_file.h"
 #include "runtime/build_info.h"
@@ -103,19 +104,24 @@ class TEventLoopGaps {
   double worst_ = 0;
 };
 
-// Starts the flow, waits until the job `job` has run for `after` seconds,
-// presses Stop and answers the seconds until no job runs.
-double StopLatency(TFormSkein& w, int choice, const std::string& job, double after) {
+// Starts the flow, waits until the job `job` runs and the progress window
+// shows it past `percent` per cent (this step's bar or the overall one),
+// presses Stop and answers the seconds until no job runs (-1 when the job
+// ended first).
+double StopLatency(TFormSkein& w, int choice, const std::string& job, int percent) {
   QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
   w.RunBuildFlow(choice);
-  double started = 0;
+  const TProgressWindow& progress = *w.ProgressWindow();
   while (w.Building()) {
     QApplication::processEvents(QEventLoop::AllEvents, 1);
     if (w.Jobs().JobName() != job) continue;
-    if (started == 0) started = Now();
-    if (Now() - started >= after) break;
+    if (progress.ThisPercent() >= percent || progress.OverallPercent() >= percent) break;
   }
-  if (!w.Building()) return -1;  // the job ended before the stop
+  if (!w.Building()) {
+    if (finished.isEmpty()) finished.wait(60000);
+    if (w.Wizard()) w.Wizard()->hide();
+    return -1;
+  }
   const double t0 = Now();
   w.StopPressed();
   while (w.Building()) QApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -130,6 +136,10 @@ double StopLatency(TFormSkein& w, int choice, const std::string& job, double aft
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The offscreen platform's notes that it cannot raise windows.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    if (!m.startsWith("This plugin does not support")) std::fprintf(stderr, "%s\n", qPrintable(m));
+  });
   if (argc < 3) {
     std::fprintf(stderr, "usage: bench_gui INDEX.tokens SKEIN [RUNS]\n");
     return 2;
@@ -149,10 +159,13 @@ int main(int argc, char** argv) {
   int words = 0;
   std::printf("run  command (build + words)  window (choices 0, 1, 2)\n");
   for (int r = 0; r < runs; ++r) {
-    command.push_back(CommandSeconds(skein, index));
+    // Turn about, so that neither always finds the other's files in the
+    // page cache.
+    if (r % 2 == 1) command.push_back(CommandSeconds(skein, index));
     TEventLoopGaps gap;
     window.push_back(WindowSeconds(w, index, &words));
     gaps.push_back(gap.Worst());
+    if (r % 2 == 0) command.push_back(CommandSeconds(skein, index));
     std::printf("%3d  %10.2f s               %10.2f s\n", r + 1, command.back(), window.back());
     std::fflush(stdout);
   }
@@ -164,14 +177,15 @@ int main(int argc, char** argv) {
   std::printf("peak memory of the window process: %.0f MB\n",
               static_cast<double>(PeakMemoryBytes()) / (1024.0 * 1024.0));
 
-  // Stop: from the press to the job's end, a second into each long step
-  // (the skeins first, while the pairs are complete; then the pairs).
+  // Stop: from the press to the job's end, a tenth of the way into each
+  // long step (the skeins first, while the pairs are complete; then the
+  // pairs).
   std::vector<double> stop_open, stop_skeins, stop_pairs;
   for (int r = 0; r < runs; ++r) {
-    stop_open.push_back(StopLatency(w, 2, "open", 0.05));
-    stop_skeins.push_back(StopLatency(w, 1, "skeins", 1.0));
+    stop_open.push_back(StopLatency(w, 2, "open", 10));
+    stop_skeins.push_back(StopLatency(w, 1, "skeins", 10));
   }
-  for (int r = 0; r < runs; ++r) stop_pairs.push_back(StopLatency(w, 0, "pairs", 1.0));
+  for (int r = 0; r < runs; ++r) stop_pairs.push_back(StopLatency(w, 0, "pairs", 10));
   std::printf(
       "Stop to the job's end (median of %d): loading the index %.0f ms, skeins %.0f ms, "
       "pairs %.0f ms\n",

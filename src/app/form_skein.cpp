@@ -41,6 +41,7 @@
 #include "app/main_words_model.h"
 #include "app/main_words_view.h"
 #include "app/menu_tags.h"
+#include "app/message_routine.h"
 #include "app/progress_window.h"
 #include "app/qt_text.h"
 #include "app/selected_words_list.h"
@@ -83,6 +84,7 @@ TFormSkein::TFormSkein(QWidget* parent) : QMainWindow(parent) {
   Progress().SetMessageBoxRoutine([this](const std::string& text, const std::string& caption) {
     if (!jobs_->CollectWarning(caption, text)) WarningMessage(this, Q(text));
   });
+  InstallMessageDlgRoutine(this);
   Progress().SetTerminateRoutine([this] {
     if (!jobs_->CollectFatal()) QTimer::singleShot(0, qApp, [] { QApplication::exit(1); });
   });
@@ -149,6 +151,7 @@ TFormSkein::~TFormSkein() {
   Progress().SetMessageBoxRoutine({});
   Progress().SetTerminateRoutine({});
   SetWarningHandler({});
+  RemoveMessageDlgRoutine();
   main_words_model_->SetSession(nullptr);
   details_model_->SetTree(nullptr);
   fData.reset();

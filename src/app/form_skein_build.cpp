@@ -6,7 +6,8 @@
 //      a fresh tag handler when the language changed;
 //   2. job: open the stored file's index in a new session (progress window);
 //      when it does not load: messages, tool-name panel, end;
-//   3. caption := the file's name; working panel;
+//   3. caption := the file's name; working panel; when Stop was pressed
+//      meanwhile, end;
 //   4. choice 0, or base pairs missing, empty, stopped before their end or
 //      made from another index: job: build the base pairs; failed or
 //      stopped: end at once; else first Build off, second on, status
@@ -149,6 +150,12 @@ void TFormSkein::IndexOpened(int choice, std::unique_ptr<TSkeinSession> session,
   setWindowTitle(Q(ExtractFileName(StoredFile().filename)));
   ShowWorkingPanel();
   AdvOfficeStatusBar1->SetPanelText(status_panel::kLongMessage, {});
+  if (outcome.Stopped()) {
+    // Stop pressed while the index loaded: nothing is built (a pair build
+    // begins by replacing the files it writes).
+    emit buildFlowFinished();
+    return;
+  }
 
   const TIndexState& st = fData->State();
   const bool exists = DriveAndFileExist(fData->Holder().BasePairsFilename());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
+#include <clocale>
 
 #include "app/about_dialog.h"
 #include "app/centred_message.h"
@@ -20,6 +21,10 @@
 namespace skein::app {
 
 TSkeinApplication::TSkeinApplication(const QStringList& arguments) {
+  // Qt sets the C library's locale from the environment; numbers in the
+  // settings file and the records are read and written with the C library
+  // and always have a full stop.
+  std::setlocale(LC_NUMERIC, "C");
   for (const std::string& p : EnsureSettingsLoaded().problems) settings_problems_ << Q(p);
   RefreshLoggingState();
   std::vector<std::string> params;

@@ -1,8 +1,11 @@
 #include "cli/cli_common.h"
 
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "cli/commands.h"
@@ -13,6 +16,81 @@
 #include "runtime/yield.h"
 
 namespace skein::cli {
+
+namespace {
+
+// A number as a reader writes it: "101", "1.5", "0.01".
+std::string NumberText(double d) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
+}
+
+// The value as a whole number, or nothing.
+std::optional<int64_t> WholeNumber(const std::string& s) {
+  int64_t v = 0;
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, v);
+  if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+CLI::Validator WholeNumberAtLeast(int64_t lo) {
+  return CLI::Validator(
+      [lo](std::string& s) -> std::string {
+        const auto v = WholeNumber(s);
+        if (v && *v > INT32_MAX) return s + " is too large (at most 2147483647)";
+        if (v && *v >= lo) return {};
+        return s + " is not a whole number of " + std::to_string(lo) + " or more";
+      },
+      "");
+}
+
+CLI::Validator WholeNumberFrom(int64_t lo, int64_t hi) {
+  return CLI::Validator(
+      [lo, hi](std::string& s) -> std::string {
+        const auto v = WholeNumber(s);
+        if (v && *v >= lo && *v <= hi) return {};
+        return s + " is not a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi);
+      },
+      "");
+}
+
+CLI::Validator NumberFrom(double lo, double hi) {
+  return CLI::Validator(
+      [lo, hi](std::string& s) -> std::string {
+        double v = 0;
+        const char* end = s.data() + s.size();
+        auto r = std::from_chars(s.data(), end, v);
+        if (r.ec == std::errc() && r.ptr == end && std::isfinite(v) && v >= lo && v <= hi)
+          return {};
+        return s + " is not a number from " + NumberText(lo) + " to " + NumberText(hi);
+      },
+      "");
+}
+
+std::string THelpFormatter::make_option_opts(const CLI::Option* opt) const {
+  std::string out;
+  if (opt->get_type_size() != 0) {
+    if (!opt->get_type_name().empty()) out += " " + get_label(opt->get_type_name());
+    if (opt->get_expected_max() == CLI::detail::expected_max_vector_size) out += " ...";
+    if (opt->get_required()) out += " " + get_label("REQUIRED");
+  }
+  if (!opt->get_envname().empty()) out += " (" + get_label("Env") + ":" + opt->get_envname() + ")";
+  for (const CLI::Option* other : opt->get_excludes())
+    out += " " + get_label("Excludes") + ": " + other->get_name();
+  return out;
+}
+
+std::string THelpFormatter::make_option_desc(const CLI::Option* opt) const {
+  std::string d = opt->get_description();
+  if (opt->get_type_size() != 0 && !opt->get_required() && !opt->get_default_str().empty())
+    d += " (default: " + opt->get_default_str() + ")";
+  return d;
+}
 
 std::unique_ptr<TSkeinSession> OpenSession(const std::string& index) {
   LoadSettingsReporting();
@@ -49,8 +127,14 @@ TStopOnCtrlC::TStopOnCtrlC() {
 TStopOnCtrlC::~TStopOnCtrlC() {
   std::signal(SIGINT, SIG_DFL);
 }
-bool TStopOnCtrlC::Interrupted() const {
+bool Interrupted() {
   return g_interrupted != 0;
+}
+
+int Stopped(const std::string& command, const std::string& consequence) {
+  std::cerr << "skein: " << command << ": stopped by the user"
+            << (consequence.empty() ? "" : "; " + consequence) << "\n";
+  return kExitStopped;
 }
 
 TCliSession::TCliSession() {
@@ -62,10 +146,6 @@ TCliSession::~TCliSession() {
   Progress().Hide();
   terminal_.Finish();
   Progress().SetControllerLink(nullptr);
-}
-
-bool TCliSession::Interrupted() const {
-  return g_interrupted != 0;
 }
 
 std::string FileSizeText(const std::string& path) {

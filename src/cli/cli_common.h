@@ -1,15 +1,51 @@
 // What the commands share: opening a holder on an index, the progress line,
-// Ctrl-C, and messages that say which earlier step is missing.
+// Ctrl-C, usage errors, checks of option values, and messages that say which
+// earlier step is missing.
+//
+// Exit statuses of the command: 0 done; 1 an error (a missing or damaged
+// file, a step to run first, a word that is not a main word); 2 a usage
+// error (a bad command line); 130 stopped by the user (Ctrl-C). Data goes to
+// standard output; summaries, notes, warnings and progress to standard
+// error.
 #pragma once
+
+#include <CLI/CLI.hpp>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "runtime/errors.h"
 #include "runtime/terminal_progress.h"
 #include "skein/session.h"
 
 namespace skein::cli {
+
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitStopped = 130;
+
+// A command line the command cannot run: reported as "skein: COMMAND:
+// message" with status 2.
+class EUsage : public EMorvane {
+ public:
+  using EMorvane::EMorvane;
+};
+
+// Checks of option values whose messages print the range as a reader
+// would write it ("--limit: -3 is not a whole number of 0 or more").
+// WholeNumberAtLeast allows values up to the 32-bit maximum.
+CLI::Validator WholeNumberAtLeast(int64_t lo);
+CLI::Validator WholeNumberFrom(int64_t lo, int64_t hi);
+CLI::Validator NumberFrom(double lo, double hi);
+
+// The help layout: each option's value name, then its description followed
+// by "(default: X)" when the option has a default.
+class THelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* opt) const override;
+  std::string make_option_desc(const CLI::Option* opt) const override;
+};
 
 // A session on the index, with the settings file loaded first.
 std::unique_ptr<TSkeinSession> OpenSession(const std::string& index);
@@ -22,27 +58,29 @@ void WarnIfSettingsDiffer(const TSkeinSession& session);
 std::string NeedsStepText(const ENeedsStep& e);
 
 // While it lives, Ctrl-C raises the stop level instead of killing the
-// process, so that a long step ends cleanly.
+// process, so that a long step ends cleanly. The command runs every
+// subcommand under one.
 class TStopOnCtrlC {
  public:
   TStopOnCtrlC();
   ~TStopOnCtrlC();
   TStopOnCtrlC(const TStopOnCtrlC&) = delete;
   TStopOnCtrlC& operator=(const TStopOnCtrlC&) = delete;
-  bool Interrupted() const;
 };
+// True when the user pressed Ctrl-C.
+bool Interrupted();
+// Says on stderr that the command was stopped ("skein: show: stopped by the
+// user", then `consequence` after "; " when given); the exit status 130.
+int Stopped(const std::string& command, const std::string& consequence = "");
 
-// Shows progress on stderr (when it is a terminal) while it lives, and makes
-// Ctrl-C raise the stop level instead of killing the process.
+// Shows progress on stderr (when it is a terminal) while it lives.
 class TCliSession {
  public:
   TCliSession();
   ~TCliSession();
-  // True when the user pressed Ctrl-C.
-  bool Interrupted() const;
+  bool Interrupted() const { return cli::Interrupted(); }
 
  private:
-  TStopOnCtrlC ctrl_c_;
   TTerminalProgress terminal_;
 };
 

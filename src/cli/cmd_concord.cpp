@@ -35,8 +35,8 @@ struct TConcordOptionsCli {
 std::vector<int32_t> ParseRows(const std::string& text, int32_t count) {
   std::vector<int32_t> rows;
   auto bad = [&](const std::string& why) {
-    return EMorvane("--rows " + text + ": " + why + " (rows 0 to " + std::to_string(count - 1) +
-                    " as `skein show` prints them, 0 the first row)");
+    return EUsage("--rows " + text + ": " + why + " (rows 0 to " + std::to_string(count - 1) +
+                  " as `skein show` prints them, 0 the first row)");
   };
   size_t i = 0;
   auto number = [&]() -> int64_t {
@@ -100,10 +100,7 @@ int PrintConcordance(const TTellConcordList& request, const TConcordOptions& opt
   TConcordance c;
   c.Build(request, options);
   for (const std::string& p : c.Problems()) std::cerr << "skein: warning: " << p << "\n";
-  if (c.Stopped()) {
-    std::cerr << "skein: stopped before every text was read\n";
-    return 130;
-  }
+  if (c.Stopped()) return Stopped("concord", "not every text was read");
   c.Sort(SortOf(by));
   std::string out = "N\tText\tPosition\tLeft\tCentre\tRight\tNote\n";
   size_t n = 0;
@@ -190,10 +187,10 @@ int RunHandOver(const TConcordOptionsCli& o) {
       std::cerr << "skein: nothing to hand over: no variant with occurrences in the rows chosen\n";
     else
       std::cerr << "skein: no request file written (the source texts are missing)\n";
-    return r.stopped ? 130 : 1;
+    return r.stopped ? kExitStopped : kExitError;
   }
   std::cerr << "request file: " << r.filename << "\n";
-  if (r.stopped) return 130;
+  if (r.stopped) return kExitStopped;
   // The reading side, as the concordance tool reads the file.
   TTellConcordList request;
   if (!request.ReadFromTempfile()) throw EMorvane("cannot read back " + r.filename);
@@ -208,10 +205,7 @@ int RunHandOver(const TConcordOptionsCli& o) {
 void RegisterConcordCommand(CLI::App& app, TCommandRegistry& registry) {
   static TConcordOptionsCli o;
   auto* cmd = app.add_subcommand(
-      "concord",
-      "hand rows of the details tree over to the concordance: write the request file (its place "
-      "goes to stderr) and print one concordance line per occurrence; with --request, print the "
-      "lines of an existing request file");
+      "concord", "hand rows of the details tree over to the concordance and print its lines");
   cmd->add_option("INDEX", o.index, "the corpus index (its .tokens file or base name)");
   cmd->add_option("WORD", o.words, "main words: the first one and the words its skeins must hold");
   cmd->add_flag("--tree", o.tree, "organise the variants as a tree of patterns");
@@ -233,12 +227,12 @@ void RegisterConcordCommand(CLI::App& app, TCommandRegistry& registry) {
   cmd->add_option("--by", o.by,
                   "order of the lines: request (as handed over), text (by text and place), left "
                   "or right (by the words left or right of the skein)")
-      ->check(CLI::IsMember({"request", "text", "left", "right"}))
-      ->capture_default_str();
+      ->check(CLI::IsMember({"request", "text", "left", "right"}));
   cmd->add_option("--context", o.context, "characters of context on each side")
-      ->check(CLI::Range(0, 1000))
-      ->capture_default_str();
+      ->check(WholeNumberFrom(0, 1000));
   cmd->footer(
+      "Writes the request file (its place goes to stderr) and prints one concordance line per "
+      "occurrence; with --request, prints the lines of an existing request file. "
       "Output: a header line, then one tab-separated line per occurrence: N, the text's file "
       "name, the byte position the concordance starts from, the left context, the skein's words "
       "(the main word in [ ], the other words in { }), the right context, and a note when the "
@@ -246,11 +240,11 @@ void RegisterConcordCommand(CLI::App& app, TCommandRegistry& registry) {
   registry.Add(cmd, [] {
     if (!o.request.empty()) {
       if (!o.index.empty() || !o.words.empty())
-        throw EMorvane("--request FILE takes no INDEX or WORD");
+        throw EUsage("--request FILE takes no INDEX or WORD");
       return RunRequest(o);
     }
     if (o.index.empty() || o.words.empty())
-      throw EMorvane("concord needs INDEX and a WORD (or --request FILE)");
+      throw EUsage("needs INDEX and a WORD (or --request FILE)");
     LoadSettingsReporting();
     if (o.sort.empty()) {
       TSkeinSettings ss;

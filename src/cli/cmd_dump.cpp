@@ -1,6 +1,7 @@
 // skein dump FILE: prints one of the tool's binary files as text.
 #include <iostream>
 
+#include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "output/file_dump.h"
 
@@ -9,16 +10,22 @@ namespace skein::cli {
 void RegisterDumpCommand(CLI::App& app, TCommandRegistry& registry) {
   static std::string file;
   static int64_t limit = -1;
-  auto* cmd = app.add_subcommand(
-      "dump",
-      "print a .tokens, .types, .stats, .base_pairs, .base_index or .base_index_sk "
-      "file as readable text");
+  auto* cmd = app.add_subcommand("dump", "print a file of a corpus index or of its skeins as text");
+  cmd->footer(std::string("Reads ") + kDumpedKinds +
+              " files (the kind follows from the extension). A damaged file is printed up to "
+              "the damage, with a last line that says what is wrong, and the status is 1.");
   cmd->add_option("FILE", file, "the file")->required()->check(CLI::ExistingFile);
-  cmd->add_option("--limit", limit, "print at most this many records of each kind");
+  cmd->add_option("--limit", limit, "print at most this many records of each kind (-1: all)")
+      ->check(WholeNumberAtLeast(-1));
   registry.Add(cmd, [] {
-    bool ok = DumpFile(file, std::cout, limit);
-    if (!ok) std::cerr << "skein: " << file << " is damaged (see the last line above)\n";
-    return ok ? 0 : 1;
+    if (!IsDumpedKind(file))
+      throw EUsage(file + " is not a file of a corpus index or of its skeins (dump reads " +
+                   kDumpedKinds + ")");
+    std::string problem;
+    const bool ok = DumpFile(file, std::cout, limit, &problem);
+    std::cout.flush();
+    if (!ok) std::cerr << "skein: " << file << " is damaged: " << problem << "\n";
+    return ok ? 0 : kExitError;
   });
 }
 

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "index/index_maker.h"
+#include "runtime/progress.h"
 #include "runtime/text.h"
 
 namespace skein::cli {
@@ -22,8 +24,8 @@ std::string Shortened(const std::string& s, size_t max) {
 
 void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
   auto* cmd = app.add_subcommand(
-      "index",
-      "make a corpus index (.tokens, .types, .stats, .markup) from plain-text files.\n"
+      "index", "make a corpus index (.tokens, .types, .stats, .markup) from plain-text files");
+  cmd->footer(
       "Encodings: a byte-order mark decides (UTF-8, UTF-16 or UTF-32); otherwise the "
       "--encoding given; otherwise a file that is valid UTF-8 is UTF-8, and any other is read "
       "in the code page of the index's language (e.g. windows-1252 for English), unless ICU's "
@@ -57,7 +59,8 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
   auto* lcid_opt =
       cmd->add_option("--lcid", lcid,
                       "language of the corpus as a Windows LCID (e.g. 2057 or 0x0809); "
-                      "default: the language in the settings");
+                      "default: the language in the settings (text.lcid)")
+          ->default_str("");
   cmd->add_option("--encoding", opt.encoding,
                   "read every text without a byte-order mark in this encoding: any code page "
                   "or charset ICU knows (e.g. windows-1252, ISO-8859-1, UTF-8, UTF-16LE)");
@@ -68,31 +71,26 @@ void RegisterIndexCommand(CLI::App& app, TCommandRegistry& registry) {
     if (lcid_opt->count() > 0) opt.lcid = lcid;
     TIndexMaker maker(opt);
     const bool tty = !quiet && ::isatty(STDERR_FILENO);
-    bool progress_line = false;
-    auto end_progress_line = [&] {
-      if (progress_line) std::cerr << "\r\033[K";
-      progress_line = false;
-    };
     maker.SetWarningRoutine([&](const std::string& m) {
-      end_progress_line();
+      if (tty) std::cerr << "\r\033[K";  // off the progress line
       std::cerr << "skein: warning: " << m << "\n";
     });
-    if (tty) {
+    // The progress line (with the time left) when not quiet; a stop removes
+    // the unfinished files.
+    std::optional<TCliSession> session;
+    std::optional<TStopOnCtrlC> ctrl_c;
+    if (quiet) {
+      ctrl_c.emplace();
+    } else {
+      session.emplace();
       maker.SetProgressRoutine([&](size_t done, size_t total, const std::string& file) {
-        std::cerr << "\r\033[Kindexing " << done + 1 << "/" << total << ": " << Shortened(file, 60)
-                  << std::flush;
-        progress_line = true;
+        Progress().ProgressShortMessage("indexing " + std::to_string(done + 1) + "/" +
+                                        std::to_string(total) + ": " + Shortened(file, 60));
+        Progress().OverallPercent(static_cast<int32_t>(total ? done * 100 / total : 0));
       });
     }
-    TIndexMakerSummary s;
-    TStopOnCtrlC ctrl_c;  // a stop removes the unfinished files
-    try {
-      s = maker.Run();
-    } catch (...) {
-      end_progress_line();
-      throw;
-    }
-    end_progress_line();
+    TIndexMakerSummary s = maker.Run();
+    session.reset();
     if (!quiet) {
       char secs[32];
       std::snprintf(secs, sizeof secs, "%.2f", s.seconds);

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "runtime/loaded_list_display.h"
 #include "runtime/loaded_lists.h"
@@ -47,10 +48,8 @@ int Overview() {
 
 // `relate_to`: "only", "ignore", or "" to keep the stored choice.
 int Load(TListKind kind, const std::string& file, const std::string& relate_to) {
-  if (!relate_to.empty() && kind != lk_relation) {
-    std::cerr << "skein: --relate-to is for the relation list only\n";
-    return 1;
-  }
+  if (!relate_to.empty() && kind != lk_relation)
+    throw EUsage("--relate-to is for the relation list only");
   int32_t n = 0;
   try {
     if (kind == lk_relation) {
@@ -68,13 +67,13 @@ int Load(TListKind kind, const std::string& file, const std::string& relate_to) 
               << e.what() << "\n";
     return 1;
   }
-  std::cout << ListKindName(kind) << " list loaded: " << IntToDecStr(n) << " entries from "
+  std::cerr << ListKindName(kind) << " list loaded: " << IntToDecStr(n) << " entries from "
             << GetLemmaMatchStopFilename(kind) << "\n";
   if (kind == lk_relation)
-    std::cout << "relate to: "
+    std::cerr << "relate to: "
               << Msg(GetRelationMatchWanted() ? "MVOnlyWordsInList" : "MVIgnoreWordsInList")
               << "\n";
-  std::cout << "(kept in " << SettingsPath() << ")\n";
+  std::cerr << "(kept in " << SettingsPath() << ")\n";
   return 0;
 }
 
@@ -93,7 +92,7 @@ int Show(TListKind kind) {
 int Clear(TListKind kind) {
   const bool was = GetListLoaded(kind);
   UnloadListKind(kind);
-  std::cout << ListKindName(kind) << (was ? " list cleared\n" : " list was not loaded\n");
+  std::cerr << ListKindName(kind) << (was ? " list cleared\n" : " list was not loaded\n");
   return 0;
 }
 

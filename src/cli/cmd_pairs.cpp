@@ -17,20 +17,30 @@ const std::map<std::string, uint8_t> kStopAt = {
 }  // namespace
 
 void AddPairOptions(CLI::App* cmd, TPairOptionValues& o) {
-  cmd->add_option("--span", o.span, "running words looked at on each side")
-      ->check(CLI::Range(1, 101));
-  cmd->add_option("--stop-at", o.stop_at, "boundary a span does not cross")
+  cmd->add_option("--span", o.span,
+                  "running words looked at on each side, 1 to 101 (default: the setting "
+                  "relations.span)")
+      ->check(WholeNumberFrom(1, 101));
+  cmd->add_option("--stop-at", o.stop_at,
+                  "boundary a span does not cross (default: the setting relations.stop_at)")
       ->check(CLI::IsMember(
           {"none", "punctuation", "sentence", "paragraph", "heading", "section", "text"}));
-  auto* lr = cmd->add_flag("--left-right", o.left_right, "look to the left as well as the right");
+  auto* lr = cmd->add_flag("--left-right", o.left_right,
+                           "look to the left as well as the right (default: the setting "
+                           "relations.to_left_and_right)");
   cmd->add_flag("--right-only", o.right_only, "look to the right only")->excludes(lr);
-  cmd->add_option("--min-freq", o.min_freq, "minimum frequency of a node word and of a pair")
-      ->check(CLI::PositiveNumber);
+  cmd->add_option("--min-freq", o.min_freq,
+                  "minimum frequency of a node word and of a pair, 1 or more (default: the "
+                  "setting relations.min_freq)")
+      ->check(WholeNumberAtLeast(1));
   cmd->add_option("--max-percent", o.max_percent,
-                  "skip node words above this percentage of the running words")
-      ->check(CLI::Range(0.0, 100.0));
-  cmd->add_option("--min-texts", o.min_texts, "minimum number of texts a pair occurs in")
-      ->check(CLI::PositiveNumber);
+                  "skip node words above this percentage of the running words, 0 to 100 "
+                  "(default: the setting relations.max_percent)")
+      ->check(NumberFrom(0.0, 100.0));
+  cmd->add_option("--min-texts", o.min_texts,
+                  "minimum number of texts a pair occurs in, 1 or more (default: the setting "
+                  "relations.min_texts)")
+      ->check(WholeNumberAtLeast(1));
 }
 
 TPairOverrides Overrides(const TPairOptionValues& o) {
@@ -50,20 +60,19 @@ int RunPairs(const std::string& index, const TPairOverrides& overrides) {
   auto session = OpenSession(index);
   const TPairsResult r = session->BuildPairs(PairSettings(overrides));
   const std::string bp = session->Holder().BasePairsFilename();
-  if (r.stopped)
-    std::cerr << "pairs: stopped by the user; the base pairs are incomplete — run `skein pairs "
-              << session->TokensName() << "` again\n";
-  std::cout << "pairs written:  " << IntToDecStr(r.entries) << "\n"
+  std::cerr << "pairs written:  " << IntToDecStr(r.entries) << "\n"
             << "node words:     " << IntToDecStr(r.node_words) << "\n"
             << PairSettingsText(r.relations) << "\n"
             << "time:           " << Seconds(r.seconds) << "\n"
             << bp << ": " << FileSizeText(bp) << "\n"
             << BaseIndexName(bp) << ": " << FileSizeText(BaseIndexName(bp)) << "\n";
-  if (r.stopped) return 130;
+  if (r.stopped)
+    return Stopped("pairs", "the base pairs are incomplete: run `skein pairs " +
+                                session->TokensName() + "` again");
   if (r.entries == 0) {
     std::cerr << "skein: no pairs found with these settings (a small corpus may need a lower "
                  "--min-freq or a higher --max-percent)\n";
-    return 1;
+    return kExitError;
   }
   return 0;
 }
@@ -71,14 +80,13 @@ int RunPairs(const std::string& index, const TPairOverrides& overrides) {
 void RegisterPairsCommand(CLI::App& app, TCommandRegistry& registry) {
   static std::string index;
   static TPairOptionValues o;
-  auto* cmd =
-      app.add_subcommand("pairs",
-                         "build the base pairs of a corpus index (every word with every other word "
-                         "within the span, with their positions)");
+  auto* cmd = app.add_subcommand("pairs", "step 1: build the base pairs of a corpus index");
   cmd->add_option("INDEX", index, "the corpus index (its .tokens file or base name)")->required();
   AddPairOptions(cmd, o);
   cmd->footer(
-      "Settings not given here come from the settings file (skein settings); the ones used are "
+      "The base pairs are every word with every other word within the span, with their "
+      "positions. Settings not given here come from the settings file (skein settings); the ones "
+      "used are "
       "recorded with the base pairs, and the later steps use those.");
   registry.Add(cmd, [] {
     LoadSettingsReporting();

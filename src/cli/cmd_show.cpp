@@ -1,7 +1,10 @@
 // skein show INDEX WORD [WORD...]: the variants of the skeins of a main word,
 // flat or as a tree; skein list INDEX -o FILE: the frequency list of skeins.
+#include <sys/prctl.h>
+
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "cli/cli_common.h"
@@ -46,6 +49,8 @@ struct TShowOptions {
 };
 
 int RunShow(const TShowOptions& o) {
+  // The progress line while the details are made; a Ctrl-C ends show.
+  std::optional<TCliSession> cli(std::in_place);
   auto session = OpenSession(o.index);
   WarnIfSettingsDiffer(*session);
   if (!session->BuildMainWords(TMVSkeinSort::sk_alphabetical))
@@ -57,6 +62,9 @@ int RunShow(const TShowOptions& o) {
   TExtraSkeinBaseWordRec main_word;
   session->MainWords().GetOne(items.front(), main_word);
   session->BuildDetails(items, o.tree);
+  if (cli->Interrupted()) return Stopped("show");  // the list would lack variants
+  // The progress line goes before the rows (they may share the terminal).
+  cli.reset();
   TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
   if (o.sort == "freq")
     tree.Sort(TMVSkeinSort::sk_frequency);
@@ -64,6 +72,7 @@ int RunShow(const TShowOptions& o) {
     tree.Sort(TMVSkeinSort::sk_alphabetical);
   if (o.filter) {
     const TDetailsTree::TFilterCounts f = session->FilterDetails(tree);
+    if (Interrupted()) return Stopped("show");
     std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
   }
   // The outline level decides what shows: rows deeper than it are collapsed.
@@ -107,28 +116,32 @@ int RunShow(const TShowOptions& o) {
 
 void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
   static TShowOptions o;
-  auto* cmd = app.add_subcommand(
-      "show",
-      "print the details tree of a main word: every variant of its skeins that contains all "
-      "the other words given, under a first row with the main word and the total");
+  auto* cmd = app.add_subcommand("show", "print the details tree of a main word");
+  cmd->footer(
+      "Prints every variant of the main word's skeins that holds all the other words given, "
+      "under a first row with the main word and the total, in three tab-separated columns: "
+      "Skein (the words joined by \"-\"), Freq. (\"(+N)\" when the variant's extensions occur "
+      "N times together, then its own occurrences) and Details (what the filter found).");
   cmd->add_option("INDEX", o.index, "the corpus index (its .tokens file or base name)")->required();
   cmd->add_option("WORD", o.words, "main words: the first one and the words its skeins must hold")
       ->required();
   cmd->add_flag("--tree", o.tree, "organise the variants as a tree of patterns");
-  auto* level = cmd->add_option("--level", o.level,
-                                "tree outline level: print the rows down to this depth (0: all)")
-                    ->check(CLI::Range(0, 8));
+  auto* level =
+      cmd->add_option("--level", o.level,
+                      "with --tree, the outline level: print the rows down to this depth, 1 to 8 "
+                      "(0: all)")
+          ->check(WholeNumberFrom(0, 8));
   cmd->add_flag("--filter", o.filter,
                 "check every variant against the relation thresholds (skein settings: checks.*) "
                 "and leave out those the filter hides");
   cmd->add_flag("--tsv", o.tsv, "tab-separated columns without indentation");
   cmd->add_option("--sort", o.sort,
                   "order of the rows under each row: freq (larger first), alpha, or list (as "
-                  "built); default: freq when the settings say sort by frequency, else list")
+                  "built); default: freq when the setting skein.sort_by_frequency is on, else list")
       ->check(CLI::IsMember({"freq", "alpha", "list"}));
   registry.Add(cmd, [level] {
     LoadSettingsReporting();
-    if (level->count() > 0 && !o.tree) throw EMorvane("--level needs --tree");
+    if (level->count() > 0 && !o.tree) throw EUsage("--level needs --tree");
     if (o.sort.empty()) {
       TSkeinSettings ss;
       GetSkeinSettings(ss);
@@ -141,24 +154,45 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
 void RegisterList(CLI::App& app, TCommandRegistry& registry) {
   static std::string index, output;
   static int min = 1;
-  auto* cmd =
-      app.add_subcommand("list",
-                         "write the frequency list of all skeins that pass the relation checks "
-                         "(UTF-16 text with a byte-order mark, CR LF, \"\\TOTAL\\\" line first)");
+  static bool utf8 = false;
+  auto* cmd = app.add_subcommand(
+      "list", "write the frequency list of all skeins that pass the relation checks");
+  cmd->footer(
+      "The list file is UTF-16 text with a byte-order mark and CR LF line ends: a line "
+      "\"\\TOTAL\\\", a tab and the corpus's running words, then one line per skein (its words "
+      "joined by blanks, a tab, its highest frequency). With --utf8 it is UTF-8 with LF line ends "
+      "and a header line \"Skein<tab>Freq.\" after the total line, written to standard output "
+      "unless -o names a file.");
   cmd->add_option("INDEX", index, "the corpus index (its .tokens file or base name)")->required();
-  cmd->add_option("-o,--output", output, "the list file to write")->required();
-  cmd->add_option("--min", min, "minimum skein frequency")->check(CLI::PositiveNumber);
+  cmd->add_option("-o,--output", output,
+                  "the list file to write (needed for the UTF-16 list; \"-\" is standard output "
+                  "with --utf8)");
+  cmd->add_option("--min", min, "minimum skein frequency, 1 or more")->check(WholeNumberAtLeast(1));
+  cmd->add_flag("--utf8", utf8, "write UTF-8 with LF line ends and a header line, for other tools");
   registry.Add(cmd, [] {
+    // The list works on a few large tables, which huge pages do not make
+    // faster, while a huge page met for the first time costs its zeroing
+    // (seconds in all on a machine whose memory is fresh).
+    ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     LoadSettingsReporting();
-    CheckOutputFile(output, {IndexTokensName(index)});
+    const bool to_stdout = utf8 && (output.empty() || output == "-");
+    if (output.empty() && !utf8)
+      throw EUsage("-o FILE is needed (or --utf8 to write the list to standard output)");
+    if (output == "-" && !utf8) throw EUsage("-o - (standard output) needs --utf8");
+    if (!to_stdout) CheckOutputFile(output, {IndexTokensName(index)});
     TCliSession cli;
     auto session = OpenSession(index);
     WarnIfSettingsDiffer(*session);
     session->BuildMainWords(TMVSkeinSort::sk_alphabetical);
-    TSkeinListResult r = ExportSkeinList(session->Holder(), output, min);
-    std::cout << "skeins listed:  " << IntToDecStr(r.lines) << " (from "
-              << IntToDecStr(r.main_words) << " main words)\n"
-              << MsgFmt("MVSavedOK", output) << "\n";
+    TSkeinListOptions options;
+    options.utf8 = utf8;
+    if (to_stdout) options.to = &std::cout;
+    const TSkeinListResult r = ExportSkeinList(session->Holder(), output, min, options);
+    if (r.stopped) return Stopped("list", "nothing written");
+    std::cout.flush();
+    std::cerr << "skeins listed:  " << IntToDecStr(r.lines) << " (from "
+              << IntToDecStr(r.main_words) << " main words)\n";
+    if (!to_stdout) std::cerr << MsgFmt("MVSavedOK", output) << "\n";
     return 0;
   });
 }

@@ -7,18 +7,22 @@
 namespace skein::cli {
 
 void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry) {
-  RegisterSettingsCommand(app, registry);
+  // In the order of use, as the help lists them.
   RegisterIndexCommand(app, registry);
   RegisterPairsCommand(app, registry);
-  RegisterDumpCommand(app, registry);
   RegisterSkeinsCommands(app, registry);
   RegisterShowCommands(app, registry);
   RegisterConcordCommand(app, registry);
   RegisterListsCommand(app, registry);
+  RegisterDumpCommand(app, registry);
+  RegisterSettingsCommand(app, registry);
 }
 
 namespace {
+// The problems of the settings file are reported once per run.
+bool g_reported = false;
 void Report(const TSettingsLoadResult& r) {
+  g_reported = true;
   for (const auto& p : r.problems) std::cerr << "skein: settings: " << p << "\n";
 }
 }  // namespace
@@ -28,10 +32,7 @@ void UseSettingsFile(const std::string& path) {
 }
 
 void LoadSettingsReporting() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Report(EnsureSettingsLoaded());
+  if (!g_reported) Report(EnsureSettingsLoaded());
 }
 
 }  // namespace skein::cli

@@ -34,9 +34,11 @@ void RegisterShowCommands(CLI::App& app, TCommandRegistry& registry);
 void RegisterConcordCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterListsCommand(CLI::App& app, TCommandRegistry& registry);
 
-// Loads the settings from the given file and reports problems on stderr.
+// Loads the settings from the given file and reports its problems on
+// stderr.
 void UseSettingsFile(const std::string& path);
-// Loads the default settings file if not loaded; reports problems on stderr.
+// Loads the default settings file if not loaded; reports its problems on
+// stderr unless they were reported already.
 void LoadSettingsReporting();
 
 }  // namespace skein::cli

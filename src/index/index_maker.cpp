@@ -435,6 +435,8 @@ TIndexMakerSummary TIndexMaker::Run() {
           std::to_string(text_settings.codepage()) + " cannot hold (written as substitutes)");
   if (!stats.SaveToFile(out.Temp(2))) throw EStreamError("cannot write " + out.Temp(2));
   if (!run.Markup().SaveToFile(out.Temp(3))) throw EStreamError("cannot write " + out.Temp(3));
+  // A stop that came while the files were written still leaves no index.
+  if (StopRequested()) throw EMorvane("stopped; no index written");
   out.Commit();
 
   summary.tokens = run.Tokens();

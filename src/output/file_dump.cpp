@@ -1,6 +1,8 @@
 #include "output/file_dump.h"
 
+#include <cctype>
 #include <iomanip>
+#include <utility>
 
 #include "index/index_records.h"
 #include "runtime/corpus_lists.h"
@@ -15,8 +17,25 @@ namespace skein {
 
 namespace {
 
-bool EndsWith(const std::string& s, const std::string& e) {
-  return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+enum class TKind { none, tokens, types, stats, markup, base_pairs, base_index, base_index_sk };
+
+// By extension, letter case ignored.
+TKind KindOf(const std::string& filename) {
+  const size_t dot = filename.rfind('.');
+  const size_t slash = filename.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return TKind::none;
+  std::string ext = filename.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const std::pair<const char*, TKind> kinds[] = {{".tokens", TKind::tokens},
+                                                        {".types", TKind::types},
+                                                        {".stats", TKind::stats},
+                                                        {".markup", TKind::markup},
+                                                        {".base_pairs", TKind::base_pairs},
+                                                        {".base_index", TKind::base_index},
+                                                        {".base_index_sk", TKind::base_index_sk}};
+  for (const auto& [e, k] : kinds)
+    if (ext == e) return k;
+  return TKind::none;
 }
 
 std::string Pos(int64_t p) {
@@ -49,7 +68,13 @@ void DumpNotes(TStream& f, std::ostream& out) {
   TMorvaneStringlist notes;
   bool ok = notes.ReadFromStream(f);
   out << "notes: " << notes.Count() << " lines" << (ok ? "" : " (cut short)") << "\n";
-  for (const auto& l : notes.lines) out << "  | " << l << "\n";
+  for (const auto& l : notes.lines) {
+    // A note may hold line breaks of its own (CR).
+    std::string line = l;
+    for (size_t at = 0; (at = line.find('\r', at)) != std::string::npos;)
+      line.replace(at, 1, "\n  | "), at += 5;
+    out << "  | " << line << "\n";
+  }
   if (!ok) throw EStreamError("notes cut short");
 }
 
@@ -101,7 +126,9 @@ void DumpTypes(TFileStream& f, std::ostream& out, int64_t limit) {
   // Texts are 16-bit unless the ".tokens" trailer says otherwise.
   bool unicode = true;
   try {
-    std::string tok = f.FileName().substr(0, f.FileName().size() - 6) + ".tokens";
+    const std::string& name = f.FileName();
+    const bool upper = name.compare(name.size() - 6, 6, ".TYPES") == 0;
+    std::string tok = name.substr(0, name.size() - 6) + (upper ? ".TOKENS" : ".tokens");
     TFileStream t(tok, fmOpenReadShared);
     int32_t tn;
     t.Seek(57);
@@ -162,10 +189,26 @@ void DumpStats(TFileStream& f, std::ostream& out, int64_t limit) {
   for (const auto& d : s.folders) out << "folder: " << d << "\n";
 }
 
+void DumpMarkup(TFileStream& f, std::ostream& out, int64_t limit) {
+  TSectionStartsList sections;
+  if (!sections.ReadFromStream(f)) throw EStreamError("the section list is cut short");
+  const int64_t n = static_cast<int64_t>(sections.starts.size());
+  out << "sections: " << n << "\n";
+  out << "token     text\n";
+  for (int64_t i = 0; i < n && Shown(i, limit); ++i) {
+    const TSectionStart& st = sections.starts[static_cast<size_t>(i)];
+    out << std::left << std::setw(10) << st.token_index << st.text_number << "\n";
+  }
+  if (limit >= 0 && n > limit) out << "... " << (n - limit) << " more sections\n";
+  if (f.Remaining() > 0)
+    throw EStreamError(std::to_string(f.Remaining()) + " bytes after the list");
+}
+
 void DumpBasePairs(TFileStream& f, std::ostream& out, int64_t limit) {
   int32_t n = DumpHeader(f, out);
   if (n < 0) throw EStreamError("not a base-pairs header");
   int64_t pairs = 0, skeins = 0;
+  bool end_mark = false;
   while (f.Remaining() > 0) {
     int64_t at = f.Position();
     int32_t sig;
@@ -174,6 +217,7 @@ void DumpBasePairs(TFileStream& f, std::ostream& out, int64_t limit) {
       uint8_t rest[24];
       f.ReadBuffer(rest, 24);
       out << "@" << at << " end mark\n";
+      end_mark = true;
       continue;
     }
     if (sig == kPairSignature) {
@@ -203,6 +247,9 @@ void DumpBasePairs(TFileStream& f, std::ostream& out, int64_t limit) {
                        std::to_string(at));
   }
   out << pairs << " pair records, " << skeins << " skein records\n";
+  if (!end_mark)
+    out << (skeins == 0 ? "no skein records yet: the skein step has not run\n"
+                        : "no end mark: the skein step did not finish\n");
 }
 
 void DumpBaseIndex(TBPIndexFileStream& bi, std::ostream& out, int64_t limit) {
@@ -230,9 +277,14 @@ void DumpBaseIndex(TBPIndexFileStream& bi, std::ostream& out, int64_t limit) {
 }
 
 void DumpBaseIndexSk(TFileStream& f, std::ostream& out, int64_t limit) {
+  // The skein step empties the file first and writes the count last.
+  if (f.Size() == 0) {
+    out << "empty: the skein step has not run (or did not finish)\n";
+    return;
+  }
   f.Seek(kWordCountPos);
   int32_t w = ReadCheckedCount(f, 16);
-  out << "word slots: " << w << "\n";
+  out << "word slots: " << w << (w == 0 ? " (the skein step did not finish)" : "") << "\n";
   for (int32_t i = 0; i < w; ++i) {
     TWordFreqStartRec s;
     f.ReadBuffer(&s, 16);
@@ -255,31 +307,56 @@ void DumpBaseIndexSk(TFileStream& f, std::ostream& out, int64_t limit) {
 
 }  // namespace
 
-bool DumpFile(const std::string& filename, std::ostream& out, int64_t limit) {
+const char* const kDumpedKinds =
+    ".tokens, .types, .stats, .markup, .base_pairs, .base_index, .base_index_sk";
+
+bool IsDumpedKind(const std::string& filename) {
+  return KindOf(filename) != TKind::none;
+}
+
+bool DumpFile(const std::string& filename, std::ostream& out, int64_t limit, std::string* problem) {
+  std::string what;
   try {
-    if (EndsWith(filename, ".base_index")) {
-      TBPIndexFileStream f(filename, fmOpenReadShared);
-      DumpBaseIndex(f, out, limit);
-      return true;
+    switch (KindOf(filename)) {
+      case TKind::none:
+        what = "not a file of a corpus index or of its skeins (" + std::string(kDumpedKinds) + ")";
+        out << what << "\n";
+        if (problem) *problem = what;
+        return false;
+      case TKind::base_index: {
+        TBPIndexFileStream f(filename, fmOpenReadShared);
+        DumpBaseIndex(f, out, limit);
+        break;
+      }
+      default: {
+        TFileStream f(filename, fmOpenReadShared);
+        switch (KindOf(filename)) {
+          case TKind::tokens:
+            DumpTokens(f, out, limit);
+            break;
+          case TKind::types:
+            DumpTypes(f, out, limit);
+            break;
+          case TKind::stats:
+            DumpStats(f, out, limit);
+            break;
+          case TKind::markup:
+            DumpMarkup(f, out, limit);
+            break;
+          case TKind::base_pairs:
+            DumpBasePairs(f, out, limit);
+            break;
+          default:
+            DumpBaseIndexSk(f, out, limit);
+            break;
+        }
+      }
     }
-    TFileStream f(filename, fmOpenReadShared);
-    if (EndsWith(filename, ".tokens"))
-      DumpTokens(f, out, limit);
-    else if (EndsWith(filename, ".types"))
-      DumpTypes(f, out, limit);
-    else if (EndsWith(filename, ".stats"))
-      DumpStats(f, out, limit);
-    else if (EndsWith(filename, ".base_pairs"))
-      DumpBasePairs(f, out, limit);
-    else if (EndsWith(filename, ".base_index_sk"))
-      DumpBaseIndexSk(f, out, limit);
-    else
-      throw EMorvane(
-          "unknown kind of file (expected .tokens, .types, .stats, .base_pairs, "
-          ".base_index or .base_index_sk)");
+    if (problem) problem->clear();
     return true;
   } catch (const std::exception& e) {
     out << "damaged: " << e.what() << "\n";
+    if (problem) *problem = e.what();
     return false;
   }
 }

@@ -23,6 +23,12 @@ TBlockReader::TBlockReader(const std::string& filename, int64_t length, size_t b
   }
 }
 
+TBlockReader::TBlockReader(TFileStream& file, int64_t length, size_t block)
+    : file_(&file), length_(std::max<int64_t>(0, length)), block_(std::max<size_t>(block, 4096)) {
+  if (file.Size() < length_)
+    throw EStreamError("cannot read " + file.FileName() + ": the file is shorter than expected");
+}
+
 TBlockReader::~TBlockReader() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -41,6 +47,11 @@ const uint8_t* TBlockReader::Bytes(int64_t at, size_t n) {
   }
   buffer_at_ = at;
   buffer_bytes_ = 0;
+  if (file_) {
+    buffer_bytes_ = static_cast<size_t>(
+        std::max<int64_t>(0, file_->ReadAt(at, buffer_.get(), static_cast<int64_t>(want))));
+    return buffer_bytes_ < n ? nullptr : buffer_.get();
+  }
   while (buffer_bytes_ < want) {
     const ssize_t got = ::pread(fd_, buffer_.get() + buffer_bytes_, want - buffer_bytes_,
                                 at + static_cast<int64_t>(buffer_bytes_));

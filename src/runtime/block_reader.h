@@ -1,13 +1,16 @@
 // Reads a file through one buffer of large blocks, for a reader that goes
 // forward through a large file a little at a time: each block is one read
 // into the same memory, where a map of the file would stop at every page it
-// touches for the first time. Not to be shared between threads.
+// touches for the first time. Not to be shared between threads (readers on
+// several threads may share the file they read).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "runtime/stream.h"
 
 namespace skein {
 
@@ -17,6 +20,9 @@ class TBlockReader {
   // time. Raises EStreamError naming the file when it cannot be opened or
   // is shorter than `length`.
   TBlockReader(const std::string& filename, int64_t length, size_t block);
+  // The same through a file already open (not written meanwhile), which
+  // must outlive the reader.
+  TBlockReader(TFileStream& file, int64_t length, size_t block);
   ~TBlockReader();
   TBlockReader(const TBlockReader&) = delete;
   TBlockReader& operator=(const TBlockReader&) = delete;
@@ -27,7 +33,8 @@ class TBlockReader {
   int64_t Length() const { return length_; }
 
  private:
-  int fd_ = -1;
+  int fd_ = -1;                  // a file of its own, or
+  TFileStream* file_ = nullptr;  // one open elsewhere
   int64_t length_ = 0;
   size_t block_;
   std::unique_ptr<uint8_t[]> buffer_;  // not cleared: only the bytes read are used

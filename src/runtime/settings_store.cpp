@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <toml++/toml.h>
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "runtime/errors.h"
@@ -122,15 +125,26 @@ struct TFieldDef {
   std::function<void(const std::string&)> set;  // value already checked
 };
 
+// The shortest text that reads back as the same float: 6.63, not
+// 6.6299999.
 std::string FloatText(float f) {
-  std::ostringstream o;
-  o << f;
-  return o.str();
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, f);
+  return std::string(buf, r.ptr);
+}
+
+std::string NumberText(double d) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
 }
 
 const char* kStopAtNames[] = {"none",    "punctuation", "sentence", "paragraph",
                               "heading", "section",     "text"};
 const char* kStatNames[] = {"dice", "mi", "mi3", "z_score", "log_likelihood", "t_score"};
+const char* kStatTitles[] = {
+    "Dice coefficient", "specific mutual information", "MI3", "Z score", "log-likelihood",
+    "T score"};
 
 template <typename Rec, typename T>
 TFieldDef IntField(std::string name, std::string help, double lo, double hi,
@@ -308,12 +322,14 @@ const std::vector<TFieldDef>& Fields() {
     v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
         "index.main_word_min_freq", "a main word needs more skein records than this", 0, 2147483647,
         index, I::kMainWordMinFreq));
-    v.push_back(FloatField<wordlist_index_settings_rec>("index.excluding_percent",
-                                                        "percent shown in the notes", 0, 100, index,
-                                                        I::kExcludingPercent));
+    v.push_back(FloatField<wordlist_index_settings_rec>(
+        "index.excluding_percent",
+        "the percentage the pairs' notes name (the pairs skip by relations.max_percent)", 0, 100,
+        index, I::kExcludingPercent));
     v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
-        "index.min_type_freq", "types below this frequency are not loaded", 0, 2147483647, index,
-        I::kMinTypeFreq));
+        "index.min_type_freq",
+        "types below this frequency are not loaded (unless the index sets its own)", 0, 2147483647,
+        index, I::kMinTypeFreq));
 
     {
       TFieldDef f{"relations.stop_at",
@@ -334,9 +350,11 @@ const std::vector<TFieldDef>& Fields() {
       v.push_back(f);
     }
     v.push_back(BoolField<wordlist_index_settings_rec>(
-        "relations.omit_same_word", "omit if word1 = word2", index, rel + R::kOmitSameWord));
+        "relations.omit_same_word", "omit a word paired with itself (the pair step always does)",
+        index, rel + R::kOmitSameWord));
     v.push_back(BoolField<wordlist_index_settings_rec>(
-        "relations.omit_numbers", "omit any containing #", index, rel + R::kOmitNumbers));
+        "relations.omit_numbers", "omit pairs with the number # (the pair step always does)", index,
+        rel + R::kOmitNumbers));
     v.push_back(BoolField<wordlist_index_settings_rec>("relations.show_pairs_both_ways", "", index,
                                                        rel + R::kShowPairsBothWays));
     v.push_back(BoolField<wordlist_index_settings_rec>(
@@ -348,7 +366,9 @@ const std::vector<TFieldDef>& Fields() {
         "relations.stoplist_mode", "0 ignore, 1 word 1, 2 word 2, 3 both", 0, 3, index,
         rel + R::kStoplistMode));
     v.push_back(BoolField<wordlist_index_settings_rec>(
-        "relations.require_any", "OK if ANY threshold is reached", index, rel + R::kRequireAny));
+        "relations.require_any",
+        "kept in the pair settings an index stores; the filter reads checks.require_any", index,
+        rel + R::kRequireAny));
     v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
         "relations.span", "running words each side", 1, 101, index, rel + R::kSpan));
     v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
@@ -361,16 +381,21 @@ const std::vector<TFieldDef>& Fields() {
                               "min_log_likelihood", "min_t_score"};
     for (int i = 0; i < 6; ++i)
       v.push_back(FloatField<wordlist_index_settings_rec>(
-          std::string("relations.") + rel_stat[i], "threshold", -999.999, 3.4e38, index,
-          rel + R::kMinDice + 4 * static_cast<size_t>(i)));
+          std::string("relations.") + rel_stat[i],
+          std::string("kept in the pair settings an index stores; the filter reads checks.") +
+              kStatNames[i] + "_min",
+          -999.999, 3.4e38, index, rel + R::kMinDice + 4 * static_cast<size_t>(i)));
     v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
         "relations.min_texts", "minimum texts a pair must occur in", 1, 10000, index,
         rel + R::kMinTexts));
 
     v.push_back(BoolField<TSkeinSettings>("skein.show_as_tree", "show the details as a tree", skein,
                                           TSkeinSettings::kShowAsTree));
-    v.push_back(BoolField<TSkeinSettings>("skein.sort_by_frequency", "sort main words by frequency",
-                                          skein, TSkeinSettings::kSortByFreq));
+    v.push_back(BoolField<TSkeinSettings>(
+        "skein.sort_by_frequency",
+        "sort by frequency: the default of words --sort and show --sort (else alpha, and list "
+        "order for show)",
+        skein, TSkeinSettings::kSortByFreq));
     {
       TFieldDef f{"skein.copy_separator", "text", "one character; \\t for a tab", 0, 2, {}, {}};
       f.get = [] {
@@ -384,23 +409,29 @@ const std::vector<TFieldDef>& Fields() {
       v.push_back(f);
     }
 
-    v.push_back(BoolField<TSkeinMutualChecks>("checks.lookup_required",
-                                              "the look-up word must occur in a skein", checks,
-                                              C::kLookupRequired));
-    v.push_back(BoolField<TSkeinMutualChecks>("checks.hide_failing",
-                                              "hide skeins whose words fail the thresholds", checks,
-                                              C::kHideFailing));
-    v.push_back(BoolField<TSkeinMutualChecks>("checks.test_all_words",
-                                              "go on testing after the first word that passes",
-                                              checks, C::kTestAllWords));
     v.push_back(BoolField<TSkeinMutualChecks>(
-        "checks.require_any", "any enabled statistic suffices (else all)", checks, C::kRequireAny));
+        "checks.lookup_required",
+        "filter: the desktop program's look-up word must occur in a skein (the command has no "
+        "look-up word: every skein fails)",
+        checks, C::kLookupRequired));
+    v.push_back(BoolField<TSkeinMutualChecks>("checks.hide_failing",
+                                              "filter: hide skeins whose words fail the thresholds",
+                                              checks, C::kHideFailing));
+    v.push_back(BoolField<TSkeinMutualChecks>(
+        "checks.test_all_words", "filter: go on testing after the first word that passes", checks,
+        C::kTestAllWords));
+    v.push_back(BoolField<TSkeinMutualChecks>(
+        "checks.require_any", "filter: any enabled statistic suffices (else all must pass)", checks,
+        C::kRequireAny));
     for (int i = 0; i < 6; ++i) {
       size_t off = C::kStats + 8 * static_cast<size_t>(i);
       v.push_back(BoolField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i],
-                                                "statistic enabled", checks, off));
-      v.push_back(FloatField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i] + "_min",
-                                                 "minimum", -999.999, 3.4e38, checks, off + 4));
+                                                std::string("filter: test the ") + kStatTitles[i],
+                                                checks, off));
+      v.push_back(FloatField<TSkeinMutualChecks>(
+          std::string("checks.") + kStatNames[i] + "_min",
+          std::string("filter: the least ") + kStatTitles[i] + " that passes", -999.999, 3.4e38,
+          checks, off + 4));
     }
     // The desktop program's messages that the user switched off.
     v.push_back(TextField("general.hidden_reminders",
@@ -417,6 +448,41 @@ const TFieldDef* FindField(const std::string& name) {
   return nullptr;
 }
 
+// The values a number field takes, as a reader writes them: "1 to 101",
+// "1 or more" (for a maximum that only the type sets).
+std::string RangeText(const TFieldDef& f) {
+  const std::string lo = NumberText(f.min);
+  if ((f.kind == "int" && f.max >= 2147483647) || (f.kind == "float" && f.max >= 3e38))
+    return lo + " or more";
+  return lo + " to " + NumberText(f.max);
+}
+
+// Which step of the command reads a field; the others are not read.
+TSettingGroup GroupOf(const std::string& name) {
+  using G = TSettingGroup;
+  static const std::map<std::string, G> groups = {
+      {"general.logging", G::every_command},
+      {"general.log_file", G::every_command},
+      {"index.min_type_freq", G::every_command},
+      {"text.lcid", G::index},
+      {"text.language", G::index},
+      {"text.codepage", G::index},
+      {"relations.stop_at", G::pairs},
+      {"relations.to_left_and_right", G::pairs},
+      {"relations.span", G::pairs},
+      {"relations.min_freq", G::pairs},
+      {"relations.max_percent", G::pairs},
+      {"relations.min_texts", G::pairs},
+      {"index.excluding_percent", G::pairs},
+      {"index.main_word_min_freq", G::main_words},
+      {"skein.sort_by_frequency", G::show},
+  };
+  if (auto it = groups.find(name); it != groups.end()) return it->second;
+  if (name.rfind("checks.", 0) == 0) return G::filter;
+  if (name.rfind("lists.", 0) == 0) return G::lists;
+  return G::others;
+}
+
 // Checks a textual value for a field; returns "" or the problem.
 std::string CheckValue(const TFieldDef& f, const std::string& value) {
   if (f.kind == "bool") {
@@ -430,11 +496,7 @@ std::string CheckValue(const TFieldDef& f, const std::string& value) {
     if (value.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(d))
       return "expected a number";
     if (f.kind == "int" && d != std::floor(d)) return "expected a whole number";
-    if (d < f.min || d > f.max) {
-      std::ostringstream o;
-      o << "out of range " << f.min << " to " << f.max;
-      return o.str();
-    }
+    if (d < f.min || d > f.max) return "expected " + RangeText(f);
     return {};
   }
   if (f.kind == "choice") {
@@ -451,12 +513,7 @@ std::string NodeText(const toml::node& n, bool& ok) {
   ok = true;
   if (auto b = n.as_boolean()) return b->get() ? "true" : "false";
   if (auto i = n.as_integer()) return std::to_string(i->get());
-  if (auto d = n.as_floating_point()) {
-    std::ostringstream o;
-    o.precision(9);
-    o << d->get();
-    return o.str();
-  }
+  if (auto d = n.as_floating_point()) return NumberText(d->get());
   if (auto s = n.as_string()) return s->get();
   ok = false;
   return {};
@@ -528,10 +585,42 @@ const TSettingsLoadResult& EnsureSettingsLoaded() {
   return g_load_result;
 }
 
+std::string SettingGroupTitle(TSettingGroup group) {
+  switch (group) {
+    case TSettingGroup::every_command:
+      return "every command";
+    case TSettingGroup::lists:
+      return "word lists: skein lists, and the notes and lists of every step";
+    case TSettingGroup::index:
+      return "making an index: skein index";
+    case TSettingGroup::pairs:
+      return "building the pairs: skein pairs, skein build (the later steps use the values the "
+             "pairs were built with)";
+    case TSettingGroup::main_words:
+      return "the main words: skein words, show, list";
+    case TSettingGroup::show:
+      return "the order of the rows: skein words, skein show";
+    case TSettingGroup::filter:
+      return "the relation filter: skein show --filter, skein list";
+    case TSettingGroup::others:
+      return "not read by the command: the desktop program's, and values kept in the settings an "
+             "index stores";
+  }
+  return {};
+}
+
 std::vector<TSettingField> ListSettingFields() {
   EnsureSettingsLoaded();
   std::vector<TSettingField> out;
-  for (const auto& f : Fields()) out.push_back({f.name, f.kind, f.get(), f.help});
+  for (const auto& f : Fields()) {
+    std::string help = f.help;
+    if (f.kind == "int" || f.kind == "float")
+      help += help.empty() ? RangeText(f) : " (" + RangeText(f) + ")";
+    out.push_back({f.name, f.kind, f.get(), help, GroupOf(f.name)});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const TSettingField& a, const TSettingField& b) {
+    return a.group < b.group;
+  });
   return out;
 }
 
@@ -550,25 +639,28 @@ void SaveSettings() {
   std::string path = SettingsPath();
   std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-  toml::table root;
+  // The tables in the store's order; each value as it is shown (floats as
+  // typed, not widened to doubles).
+  std::vector<std::string> sections;
+  std::map<std::string, std::string> bodies;
   for (const auto& f : Fields()) {
     size_t dot = f.name.find('.');
     std::string section = f.name.substr(0, dot), key = f.name.substr(dot + 1);
-    if (!root.contains(section)) root.insert(section, toml::table{});
-    toml::table& t = *root[section].as_table();
+    if (!bodies.count(section)) sections.push_back(section);
     std::string v = f.get();
-    if (f.kind == "bool")
-      t.insert_or_assign(key, v == "true");
-    else if (f.kind == "int")
-      t.insert_or_assign(key, static_cast<int64_t>(std::stoll(v)));
+    std::ostringstream line;
+    line << key << " = ";
+    if (f.kind == "bool" || f.kind == "int")
+      line << v;
     else if (f.kind == "float")
-      t.insert_or_assign(key, static_cast<double>(std::stod(v)));
+      line << v << (v.find_first_of(".en") == std::string::npos ? ".0" : "");
     else
-      t.insert_or_assign(key, v);
+      line << toml::value<std::string>(v);
+    bodies[section] += line.str() + "\n";
   }
-  std::ostringstream text;
-  text << "# skein settings: edit with `skein settings set FIELD VALUE`\n" << root << "\n";
-  WriteFileSafely(path, text.str());
+  std::string text = "# skein settings: edit with `skein settings set FIELD VALUE`\n";
+  for (const auto& section : sections) text += "\n[" + section + "]\n" + bodies[section];
+  WriteFileSafely(path, text);
 }
 
 // ---- getters and setters

@@ -87,12 +87,22 @@ void SetProgressParams(const uint8_t* record832);
 
 // ---- persistence and the named fields
 
+// Which step of the `skein` command reads a field, in the order the steps
+// run; `others`: fields the command does not read (the desktop program's,
+// and the ones kept only in the settings an index stores).
+enum class TSettingGroup { every_command, lists, index, pairs, main_words, show, filter, others };
+
+// The group's heading, naming the commands that read it ("building the
+// pairs: skein pairs, skein build").
+std::string SettingGroupTitle(TSettingGroup group);
+
 // One named field of the store, as `skein settings` lists it.
 struct TSettingField {
   std::string name;   // "relations.span"
   std::string kind;   // "int", "float", "bool", "text", "choice"
-  std::string value;  // current value as text
-  std::string help;   // range or meaning
+  std::string value;  // current value as it would be typed ("6.63", "sentence")
+  std::string help;   // meaning, then the allowed values ("running words each side, 1 to 101")
+  TSettingGroup group = TSettingGroup::others;
 };
 
 struct TSettingsLoadResult {
@@ -111,12 +121,15 @@ const TSettingsLoadResult& EnsureSettingsLoaded();
 // Resets every setting to its default (no file is touched).
 void ResetSettingsToDefaults();
 
+// Every field, grouped by the step that reads it (the groups in their
+// order, the fields of a group in the store's order).
 std::vector<TSettingField> ListSettingFields();
 // Changes one named field in memory; raises EMorvane with a clear message for
 // an unknown field or a value out of range.
 void SetField(const std::string& name, const std::string& value);
-// Writes every named field to the settings file (creating its folder); the
-// file is replaced atomically (written beside it, then renamed).
+// Writes every named field to the settings file (creating its folder), each
+// value as `skein settings` shows it; the file is replaced atomically
+// (written beside it, then renamed).
 void SaveSettings();
 
 }  // namespace skein

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "runtime/text.h"
 
@@ -60,11 +61,25 @@ TTerminalProgress::~TTerminalProgress() {
   Finish();
 }
 
+std::string TTerminalProgress::FormatTime(double seconds) {
+  const int64_t s = static_cast<int64_t>(std::max(0.0, seconds) + 0.5);
+  char text[32];
+  if (s < 3600)
+    std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(s / 60), static_cast<int>(s % 60));
+  else
+    std::snprintf(text, sizeof text, "%lld:%02d:%02d", static_cast<long long>(s / 3600),
+                  static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+  return text;
+}
+
 std::string TTerminalProgress::FormatLine(int32_t overall, int32_t this_percent,
-                                          std::string_view message, int width) {
+                                          std::string_view message, int width, double elapsed,
+                                          double left) {
   int filled = Clamp(overall) * kBarCells / 100;
   std::string head = "[" + std::string(filled, '#') + std::string(kBarCells - filled, '-') + "] " +
                      Percent(overall) + "  this " + Percent(this_percent) + "  ";
+  if (elapsed >= 0) head += FormatTime(elapsed) + " elapsed  ";
+  if (left >= 0) head += "~" + FormatTime(left) + " left  ";
   std::string line;
   int columns = 0;
   int max_columns = std::max(width - 1, 0);
@@ -74,17 +89,36 @@ std::string TTerminalProgress::FormatLine(int32_t overall, int32_t this_percent,
   return line;
 }
 
+void TTerminalProgress::SetClock(TClock clock) {
+  fClock = std::move(clock);
+}
+
 void TTerminalProgress::SetProgressParams(const uint8_t* record832) {
   if (!fInteractive) return;
-  auto now = std::chrono::steady_clock::now();
+  using P = tProgressParams;
+  const auto now = fClock ? fClock() : std::chrono::steady_clock::now();
+  const int32_t overall = P::IntAt(record832, P::kOverallPercentOffset);
+  const int32_t this_percent = P::IntAt(record832, P::kThisPercentOffset);
+  // The estimate's pass, followed on every report, drawn or not.
+  const bool by_overall = overall > 0;
+  const int32_t percent = Clamp(by_overall ? overall : this_percent);
+  if (!fStarted || by_overall != fPassOverall || percent < fPassPercent) {
+    if (!fStarted) fStart = now;
+    fStarted = true;
+    fPassStart = now;
+    fPassOverall = by_overall;
+  }
+  fPassPercent = percent;
   if (fShown && now - fLastDraw < fInterval) return;
   fLastDraw = now;
-  using P = tProgressParams;
+  using seconds = std::chrono::duration<double>;
+  const double elapsed = seconds(now - fStart).count();
+  const double pass = seconds(now - fPassStart).count();
+  const double left =
+      percent >= 1 && percent < 100 && pass >= 0.5 ? pass * (100 - percent) / percent : -1;
   std::string message = Utf16ToUtf8(P::MessageAt(record832, P::kShortMessageOffset));
-  std::string line = "\r" +
-                     FormatLine(P::IntAt(record832, P::kOverallPercentOffset),
-                                P::IntAt(record832, P::kThisPercentOffset), message, fWidth) +
-                     kClearToEnd;
+  std::string line =
+      "\r" + FormatLine(overall, this_percent, message, fWidth, elapsed, left) + kClearToEnd;
   std::fwrite(line.data(), 1, line.size(), fOut);
   std::fflush(fOut);
   fShown = true;
@@ -96,6 +130,8 @@ bool TTerminalProgress::PostRequest(int code) {
 }
 
 void TTerminalProgress::Finish() {
+  fStarted = false;
+  fPassPercent = 0;
   if (!fShown) return;
   std::fputs("\r", fOut);
   std::fputs(kClearToEnd, fOut);

@@ -3,10 +3,15 @@
 // Attach it to the progress object as the controller link (mode 0). From each
 // progress record it draws one line on stderr:
 //
-//   [########------------]  40%  this  75%  Reading tokens
+//   [########------------]  40%  this  75%  0:12 elapsed  ~0:18 left  Reading tokens
 //
 // the bar and first figure being the overall percentage, then this
-// percentage, then the short message, the whole cut to the terminal's width.
+// percentage, the time since the operation began, an estimate of the time
+// it still needs, then the short message, the whole cut to the terminal's
+// width. The estimate follows the overall percentage (this percentage while
+// the overall one is 0): the time since that figure last began a new pass
+// (fell), scaled to what is left of it; it is shown from 1% and half a
+// second into the pass.
 // It draws only when the output is a terminal, and at most once per redraw
 // interval (100 ms by default); the first report after Finish draws at once.
 // When not drawing every call returns at once, so loops may report freely.
@@ -16,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,14 +46,21 @@ class TTerminalProgress : public TControllerLink {
   bool PostRequest(int code) override;
 
   void SetRedrawInterval(std::chrono::milliseconds interval) { fInterval = interval; }
-  // Clears the line if one is shown.
+  // The clock the times are taken from (tests set their own).
+  using TClock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetClock(TClock clock);
+  // Clears the line if one is shown; the next operation's time starts at
+  // its first report.
   void Finish();
   bool Interactive() const { return fInteractive; }
 
   // The line for the figures, at most width - 1 columns (one column per code
-  // point), control characters of the message shown as blanks.
+  // point), control characters of the message shown as blanks. The times
+  // (seconds) are left out when negative.
   static std::string FormatLine(int32_t overall, int32_t this_percent, std::string_view message,
-                                int width);
+                                int width, double elapsed = -1, double left = -1);
+  // "M:SS", or "H:MM:SS" from an hour.
+  static std::string FormatTime(double seconds);
 
  private:
   std::FILE* fOut;
@@ -56,6 +69,14 @@ class TTerminalProgress : public TControllerLink {
   bool fShown = false;
   std::chrono::milliseconds fInterval = kDefaultRedrawInterval;
   std::chrono::steady_clock::time_point fLastDraw{};
+  TClock fClock;
+  // The operation's start (once it has reported), and the start of the
+  // pass the estimate follows, with its figure and whether it is the
+  // overall one.
+  bool fStarted = false;
+  std::chrono::steady_clock::time_point fStart{}, fPassStart{};
+  int32_t fPassPercent = 0;
+  bool fPassOverall = true;
 };
 
 }  // namespace skein

@@ -99,19 +99,25 @@ void TLocaleCollator::AppendSortKey(std::string_view s, std::string& out) const 
     u = Utf8ToUtf16(s);
   else
     u.resize(static_cast<size_t>(len));
+  AppendSortKey16(u, out);
+}
+
+void TLocaleCollator::AppendSortKey16(std::u16string_view u, std::string& out) const {
   const UCollator* c = static_cast<const UCollator*>(coll_);
-  const size_t at = out.size();
-  size_t room = 64 + 4 * u.size();
-  out.resize(at + room);
-  int32_t n =
-      ucol_getSortKey(c, reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()),
-                      reinterpret_cast<uint8_t*>(out.data() + at), static_cast<int32_t>(room));
-  if (n > static_cast<int32_t>(room)) {
-    out.resize(at + static_cast<size_t>(n));
-    n = ucol_getSortKey(c, reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()),
-                        reinterpret_cast<uint8_t*>(out.data() + at), n);
+  // Most keys fit in a buffer on the stack, which is then copied once.
+  uint8_t buffer[512];
+  int32_t n = ucol_getSortKey(c, reinterpret_cast<const UChar*>(u.data()),
+                              static_cast<int32_t>(u.size()), buffer, sizeof buffer);
+  if (n <= static_cast<int32_t>(sizeof buffer)) {
+    // Without the terminating zero.
+    if (n > 0) out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n - 1));
+    return;
   }
-  out.resize(at + (n > 0 ? static_cast<size_t>(n - 1) : 0));  // drop the terminating zero
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(n));
+  n = ucol_getSortKey(c, reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()),
+                      reinterpret_cast<uint8_t*>(out.data() + at), n);
+  out.resize(at + (n > 0 ? static_cast<size_t>(n - 1) : 0));
 }
 
 int Compare2Strings(std::string_view a, std::string_view b) {

@@ -31,6 +31,8 @@ class TLocaleCollator {
   std::string SortKey(std::string_view s) const;
   // The same key appended to `out`.
   void AppendSortKey(std::string_view s, std::string& out) const;
+  // The key of UTF-16 text appended to `out`.
+  void AppendSortKey16(std::u16string_view s, std::string& out) const;
   uint32_t LCID() const { return lcid_; }
 
  private:

@@ -17,21 +17,35 @@ std::string BaseIndexSkName(const std::string& n) {
 }
 
 bool TPlaceAndLongintList::SaveToStream(TStream& s) const {
+  const std::vector<int32_t>& paired = data.PairedWords.Values();
+  std::vector<uint8_t> bytes;
+  AppendSkeinRecord(bytes, data.wordnumber, data.place_in_main_index, paired.data(), paired.size());
   try {
-    s.WriteValue<int32_t>(kSkeinSignature);
-    s.WriteValue<uint32_t>(data.wordnumber);
-    s.WriteValue<int32_t>(data.place_in_main_index);
-    return data.PairedWords.SaveToStream(s);
+    return s.Write(bytes.data(), static_cast<int64_t>(bytes.size())) ==
+           static_cast<int64_t>(bytes.size());
   } catch (const EStreamError&) {
     return false;
   }
 }
 
 bool TPlaceAndLongintList::ReadFromStream(TStream& s) {
-  int32_t sig;
-  if (!s.TryRead(sig) || sig != kSkeinSignature) return false;
-  if (!s.TryRead(data.wordnumber) || !s.TryRead(data.place_in_main_index)) return false;
-  return data.PairedWords.ReadFromStream(s);
+  try {
+    uint8_t head[kSkeinRecordHeadSize];
+    const int64_t available = s.Remaining();
+    if (s.Read(head, std::min(available, kSkeinRecordHeadSize)) !=
+        std::min(available, kSkeinRecordHeadSize))
+      return false;
+    TSkeinRecordView r;
+    if (DecodeSkeinRecordHead(head, available, r) != TSkeinRecordFault::none) return false;
+    data.wordnumber = r.word;
+    data.place_in_main_index = r.place;
+    std::vector<int32_t>& paired = data.PairedWords.Values();
+    paired.resize(static_cast<size_t>(r.count));
+    if (r.count > 0) s.ReadBuffer(paired.data(), 4 * static_cast<int64_t>(r.count));
+    return true;
+  } catch (const EStreamError&) {
+    return false;
+  }
 }
 
 bool TBPIndexFileStream::SaveARec(const TThreeIntRec& x) {

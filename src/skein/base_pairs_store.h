@@ -8,7 +8,8 @@
 //                 int32 texts, then the positions (long-integer list form,
 //                 ascending token indexes).
 //   skein record: int32 0x89AB, uint32 base word, int32 token index where the
-//                 skein starts, then the paired words (long-integer list form).
+//                 skein starts, then the paired words (long-integer list form);
+//                 written and read only through skein_record.h.
 // ".base_index": one 20-byte entry per pair record (int32 n = 2, uint32 base
 // word, uint32 partner, int64 offset of the pair record); sentinel 1
 // (0x7FFFFFFF twice, the offset where the skein records begin); sentinel 2
@@ -21,6 +22,7 @@
 // word's next link or NONE).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -32,13 +34,13 @@
 #include "runtime/block_reader.h"
 #include "runtime/longint_list.h"
 #include "runtime/mapped_file.h"
+#include "skein/skein_record.h"
 
 namespace skein {
 
 constexpr int64_t NONE = 0x7FFFFFFFFFFFFFFFLL;
 constexpr uint32_t kSentinelWord = 0x7FFFFFFFu;
 constexpr int32_t kPairSignature = 0xFEDC;
-constexpr int32_t kSkeinSignature = 0x89AB;
 constexpr int64_t kEndMarkSize = 28;
 constexpr int64_t kSlotsStart = 256;
 constexpr int64_t kWordCountPos = 252;
@@ -105,12 +107,15 @@ struct TWordPlaceAndWheresRec {
   TMVLongintList PairedWords;
 };
 
-// One skein record in memory.
+// One skein record in memory, written and read in the form of
+// skein_record.h.
 class TPlaceAndLongintList {
  public:
   TWordPlaceAndWheresRec data;
+  // False when the record cannot be written whole.
   bool SaveToStream(TStream& s) const;
-  // False when the signature, the numbers or the list cannot be read.
+  // Reads the record at the stream's position; false (the record's contents
+  // unspecified) when the bytes there are not a sound record.
   bool ReadFromStream(TStream& s);
 };
 
@@ -156,54 +161,26 @@ class TBasePairsIndex : public TIndexFileStream {
   std::string filename;
 };
 
-// A skein record read in place from a map of ".base_pairs": 0x89AB, word,
-// place, count, then count word numbers.
-struct TSkeinRecordView {
-  uint32_t word = 0;
-  int32_t place = 0;
-  int32_t count = 0;
-  const uint8_t* words = nullptr;
-  uint32_t Word(int32_t k) const {
-    uint32_t w;
-    std::memcpy(&w, words + 4 * static_cast<size_t>(k), 4);
-    return w;
-  }
-};
-
-// The 16 header bytes `head` of the skein record at offset P of a file of
-// `size` bytes, into r (all but r.words); false when they are not the
-// header of a record that fits in the file.
-inline bool SkeinRecordHead(const uint8_t* head, int64_t P, int64_t size, TSkeinRecordView& r) {
-  int32_t h[4];
-  std::memcpy(h, head, 16);
-  if (h[0] != kSkeinSignature || h[3] < 0 || h[3] > (size - P - 16) / 4) return false;
-  r.word = static_cast<uint32_t>(h[1]);
-  r.place = h[2];
-  r.count = h[3];
-  return true;
-}
-
 // The skein record at offset P of the map; false when P is outside it or
-// the bytes there are not a whole skein record.
+// the bytes there are not a sound skein record.
 inline bool SkeinRecordAt(const TMappedFile& map, int64_t P, TSkeinRecordView& r) {
-  const int64_t size = map.Length();
-  if (P < 0 || P > size - 16 || !SkeinRecordHead(map.Data() + P, P, size, r)) return false;
-  r.words = map.Data() + P + 16;
-  return true;
+  if (P < 0 || P > map.Length()) return false;
+  return DecodeSkeinRecord(map.Data() + P, map.Length() - P, r) == TSkeinRecordFault::none;
 }
 
 // The same through a block reader: the record's paired words are copied
 // into `words`, which r.words then points at.
 inline bool SkeinRecordFrom(TBlockReader& reader, int64_t P, TSkeinRecordView& r,
                             std::vector<uint32_t>& words) {
-  const int64_t size = reader.Length();
-  if (P < 0 || P > size - 16) return false;
-  const uint8_t* at = reader.Bytes(P, 16);
-  if (!at || !SkeinRecordHead(at, P, size, r)) return false;
+  const int64_t available = reader.Length() - P;
+  if (P < 0 || available < 0) return false;
+  const uint8_t* at =
+      reader.Bytes(P, static_cast<size_t>(std::min(available, kSkeinRecordHeadSize)));
+  if (!at || DecodeSkeinRecordHead(at, available, r) != TSkeinRecordFault::none) return false;
   const size_t n = static_cast<size_t>(r.count);
   words.resize(n);
   if (n > 0) {
-    at = reader.Bytes(P + 16, 4 * n);
+    at = reader.Bytes(P + kSkeinRecordHeadSize, 4 * n);
     if (!at) return false;
     std::memcpy(words.data(), at, 4 * n);
   }

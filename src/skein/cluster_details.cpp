@@ -33,6 +33,15 @@ TIndexHandler& LoadedIndex(T_WholeSkeinHolder* holder) {
 
 }  // namespace
 
+const TIndexTypeRecDisk& TypeRecordForWord(TIndexHandler& ih, uint32_t w, TIndexTypeRec& scratch) {
+  // The loaded type records are the records of ".types" as read at loading
+  // (an index is never changed); only a word that was not loaded is read
+  // from the file.
+  if (const TIndexTypeRecDisk* r = ih.PointerFromWordType(w)) return *r;
+  ih.TypeStream()->ReadTypeRecInto(w, scratch);
+  return scratch;
+}
+
 // ---- TClusterDetailsAtList
 
 TWordPlaceAndWheresRec TClusterDetailsAtList::GetWordPlaceAndWheresRec(int32_t index) {
@@ -52,16 +61,9 @@ void TClusterDetailsAtList::GetClusterInfo(int32_t index, TClusterInfoArray& arr
   arr.reserve(1 + current_where.PairedWords.Values().size());
   TIndexTypeRec t;
   auto add = [&](uint32_t w) {
-    // The loaded type records are the records of ".types" as read at loading
-    // (an index is never changed); only a word that was not loaded is read
-    // from the file.
-    const TIndexTypeRecDisk* r = ih.PointerFromWordType(w);
-    if (!r) {
-      ih.TypeStream()->ReadTypeRecInto(w, t);
-      r = &t;
-    }
+    const TIndexTypeRecDisk& r = TypeRecordForWord(ih, w, t);
     arr.push_back(
-        {r->word_type_num, tok.file_number, tok.file_byte_position, r->freq, r->n_texts, false});
+        {r.word_type_num, tok.file_number, tok.file_byte_position, r.freq, r.n_texts, false});
   };
   add(current_where.wordnumber);
   for (int32_t q : current_where.PairedWords.Values()) add(static_cast<uint32_t>(q));

@@ -30,6 +30,18 @@ namespace skein {
 
 class T_WholeSkeinHolder;
 class TSkeinBaseWordRecList;
+namespace cluster_tree {
+struct TEntryWords;
+struct TPatternCount;
+}  // namespace cluster_tree
+class TIndexHandler;
+struct TIndexTypeRec;
+struct TIndexTypeRecDisk;
+
+// The type record by which the detail lists describe word w: its loaded
+// record, or for a word that was not loaded the record read from ".types"
+// into `scratch` (raising what that read raises).
+const TIndexTypeRecDisk& TypeRecordForWord(TIndexHandler& ih, uint32_t w, TIndexTypeRec& scratch);
 
 // One word of one occurrence.
 struct TClusterData {
@@ -162,8 +174,9 @@ class TStrAndClusterDetailsList {
   // A tree of this many entries or more has parts of its building shared
   // by two threads; tests make it small.
   static inline size_t tree_split_entries = 4096;
-  // The tree's parents found by walking lists of entries even where they
-  // can be looked up; tests set it to check one way against the other.
+  // The tree's parents found by walking lists of entries at every level,
+  // even where they can be looked up; tests set it to check one way against
+  // the other.
   static inline bool tree_by_walks = false;
   // base_items[0] names the main word; base_items[1..] are main-word
   // indexes, replaced here by the word numbers they name. Keeps the
@@ -191,13 +204,18 @@ class TStrAndClusterDetailsList {
   std::vector<uint32_t> first_words;
 
  private:
+  class TCollector;
+  // The steps of BuildClusterTree (skein/cluster_tree_steps.h). The entries'
+  // words and keep_from_root flags, in list order.
+  void CopyEntryWords(cluster_tree::TEntryWords& words, std::vector<uint8_t>& keep_from_root);
   // The entry's word numbers: from first_words, or read from its first
   // occurrence.
   void EntryWords(TStrAndClusterDetailsRec& rec, std::vector<uint32_t>& words);
-  class TCollector;
-  struct TWordTable;
-  // Turns `words` into sorted word ids on the way.
-  void AttachChildren(TWordTable& words);
+  // Appends an entry for each pattern, in order, and its words and flag.
+  void AddPatternEntries(const std::vector<cluster_tree::TPatternCount>& patterns,
+                         cluster_tree::TEntryWords& words, std::vector<uint8_t>& keep_from_root);
+  // Sets every entry's keep_from_root and appends its children to filhos.
+  void AttachChildren(cluster_tree::TEntryWords words, std::vector<uint8_t> keep_from_root);
 };
 
 }  // namespace skein

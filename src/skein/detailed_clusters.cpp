@@ -10,14 +10,15 @@
 
 #include "runtime/block_reader.h"
 #include "runtime/errors.h"
+#include "runtime/messages.h"
 #include "runtime/ordered_units.h"
-#include "runtime/prefetch.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
 #include "skein/cluster_details.h"
 #include "skein/main_words.h"
 #include "skein/skein_holder.h"
+#include "skein/word_sequences.h"
 
 namespace skein {
 
@@ -73,8 +74,6 @@ class TKeyTable {
   // The slot of `key`: the variant number, or -1 for a new key, which the
   // caller then sets and announces with Added.
   static uint64_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
-  // Asks for the first slot of a key with hash h, to be found a little later.
-  void Prefetch(uint64_t h) const { PrefetchLine(&slots_[h & (slots_.size() - 1)]); }
   int32_t& Find(std::string_view key, uint64_t h, const std::vector<std::string_view>& keys) {
     const uint32_t tag = static_cast<uint32_t>(h >> 32);
     size_t i = h & (slots_.size() - 1);
@@ -119,7 +118,7 @@ class TStrAndClusterDetailsList::TCollector {
   // occurrence), so that nothing grows on the way.
   // The records are read from `pairs_file` (its first `pairs_length`
   // bytes), forward, in blocks of `block` bytes of this collector's own.
-  TCollector(TStrAndClusterDetailsList& list, const std::string& pairs_file, int64_t pairs_length,
+  TCollector(TStrAndClusterDetailsList& list, TFileStream& pairs_file, int64_t pairs_length,
              size_t block, size_t n_types, size_t expected)
       : list_(list), pairs_(pairs_file, pairs_length, block), collator_(list.fLCID) {
     joint_.assign(n_types, 0);
@@ -127,10 +126,15 @@ class TStrAndClusterDetailsList::TCollector {
     // is read from its type record).
     text_at_.assign(n_types, ~0u);
     text_length_.assign(n_types, 0);
-    by_key_.Reserve(expected);
+    // Room not written to costs no memory; the tables, which are written
+    // all over, start smaller and grow (most occurrences of a frequent word
+    // repeat the words of others).
+    const size_t table = std::min<size_t>(expected, size_t{1} << 16);
+    by_key_.Reserve(table);
+    sequences_.Reserve(expected, 6 * expected, table);
+    variant_of_.reserve(expected);
     keys_.reserve(expected);
     found_.reserve(expected);
-    // Room not written to costs no memory.
     first_words_.reserve(6 * expected);
   }
 
@@ -138,11 +142,13 @@ class TStrAndClusterDetailsList::TCollector {
   // ".base_pairs"); `on_caller`: the user-interface thread, which alone
   // yields and shows progress.
   //
-  // An occurrence's record is read, and its text and key made, a few
-  // occurrences before it is looked up by key, so that its slot in the key
-  // table is on the way meanwhile. The look-ups are made in the order of
-  // the occurrences; a record that cannot be read raises when its turn
-  // comes, as in one pass.
+  // An occurrence's record is read, and its words counted, a few
+  // occurrences before it is looked up by its words, so that its slot in
+  // the table of word sequences is on the way meanwhile. The text and sort
+  // key are made only for a sequence of words not met before (most
+  // occurrences of a frequent word repeat the words of others). The
+  // look-ups are made in the order of the occurrences; a record that
+  // cannot be read raises when its turn comes, as in one pass.
   void Collect(const int64_t* P, size_t n, bool on_caller) {
     const int32_t references = list_.fBasedOnRec.WordnumAndFreq.freq;
     for (size_t i = 0; i < n + kAhead; ++i) {
@@ -151,8 +157,11 @@ class TStrAndClusterDetailsList::TCollector {
         const size_t done = i - kAhead;
         if (on_caller) {
           const int64_t c = static_cast<int64_t>(done) + 1;
-          if (c % 512 == 511 && references > 511)
-            Progress().ThisPercent(static_cast<int32_t>(c * 100 / static_cast<int64_t>(n)));
+          if (c % 512 == 511 && references > 511) {
+            const int32_t percent = static_cast<int32_t>(c * 100 / static_cast<int64_t>(n));
+            Progress().ThisPercent(percent);
+            Progress().OverallPercent(40 + percent * 2 / 5);
+          }
           MyYieldProcess();
         }
         AddSkeinOccurrence(pending_[done % kAhead]);
@@ -210,8 +219,9 @@ class TStrAndClusterDetailsList::TCollector {
         // The same variant: its later occurrences go after these.
         auto& mine = found_[order_[i++].variant];
         const auto& more = d->data.data_list->items;
-        mine->data.data_list->items.insert(mine->data.data_list->items.end(), more.begin(),
-                                           more.end());
+        auto& items = mine->data.data_list->items;
+        items.reserve(items.size() + more.size());  // no more room than they need
+        items.insert(items.end(), more.begin(), more.end());
         list_.items.push_back(std::move(mine));
       } else {
         d->data.words_at += shift;
@@ -241,64 +251,71 @@ class TStrAndClusterDetailsList::TCollector {
   struct TPending {
     int64_t P = 0;
     bool readable = false;
-    TSkeinRecordView rec;  // its paired words in `words`
-    std::vector<uint32_t> words;
-    std::string cluster, key;
-    uint64_t hash = 0;
+    TSkeinRecordView rec;          // its paired words in `paired`
+    std::vector<uint32_t> paired;  // scratch of the read
+    std::vector<uint32_t> words;   // the base word, then the paired words
+    uint64_t hash = 0;             // of `words`
   };
   static constexpr size_t kAhead = 8;
 
   void ReadSkeinOccurrence(int64_t P, TPending& o, bool on_caller) {
     o.P = P;
-    o.readable = SkeinRecordFrom(pairs_, P, o.rec, o.words);
+    o.readable = SkeinRecordFrom(pairs_, P, o.rec, o.paired);
     if (!o.readable) return;
-    GetACluster(o.rec, o.cluster, on_caller);
-    o.key.clear();
-    collator_.AppendSortKey(o.cluster, o.key);
-    o.hash = TKeyTable::Hash(o.key);
-    by_key_.Prefetch(o.hash);
+    o.words.assign(1, o.rec.word);
+    o.words.insert(o.words.end(), o.paired.begin(), o.paired.end());
+    for (uint32_t w : o.words) {
+      if (on_caller) MyYieldProcess();
+      NoteWordInSkein(w);
+    }
+    o.hash = TWordSequences::Hash(o.words.data(), o.words.size());
+    sequences_.Prefetch(o.hash);
   }
 
   void AddSkeinOccurrence(const TPending& o) {
     if (!o.readable) throw EMorvane("GetACluster");
-    const TSkeinRecordView& rec = o.rec;
-    const int64_t P = o.P;
-    int32_t& slot = by_key_.Find(o.key, o.hash, keys_);
+    const int32_t seen = sequences_.Find(o.words.data(), o.words.size(), o.hash);
+    const int32_t variant =
+        seen >= 0 ? variant_of_[static_cast<size_t>(seen)] : NewSequence(o.words, o.hash);
+    found_[static_cast<size_t>(variant)]->data.data_list->Add(o.P);
+  }
+
+  // The variant of words not met before: the one of their text under the
+  // locale, new when no text met so far is equal to it.
+  int32_t NewSequence(const std::vector<uint32_t>& words, uint64_t words_hash) {
+    cluster_.clear();
+    for (size_t k = 0; k < words.size(); ++k) {
+      if (k) cluster_ += ' ';
+      cluster_ += WordText(words[k]);
+    }
+    key_.clear();
+    collator_.AppendSortKey(cluster_, key_);
+    const uint64_t hash = TKeyTable::Hash(key_);
+    int32_t& slot = by_key_.Find(key_, hash, keys_);
     int32_t variant = slot;
     if (variant < 0) {
       TStrAndClusterDetailsRec d;
-      d.cluster = o.cluster;
+      d.cluster = cluster_;
       d.data_list = std::make_shared<TClusterDetailsAtList>(list_.Skeinholder);
       d.words_at = static_cast<int64_t>(first_words_.size());
-      d.words_count = 1 + rec.count;
-      first_words_.push_back(rec.word);
-      for (int32_t k = 0; k < rec.count; ++k) first_words_.push_back(rec.Word(k));
+      d.words_count = static_cast<int32_t>(words.size());
+      first_words_.insert(first_words_.end(), words.begin(), words.end());
       variant = slot = static_cast<int32_t>(found_.size());
-      keys_.push_back(key_store_.Add(o.key));
+      keys_.push_back(key_store_.Add(key_));
       found_.push_back(std::make_unique<TStrAndClusterDetailsHolder>(std::move(d)));
       by_key_.Added(keys_);  // may move the slots
     }
-    found_[static_cast<size_t>(variant)]->data.data_list->Add(P);
+    sequences_.Add(words.data(), words.size(), words_hash);
+    variant_of_.push_back(variant);
+    return variant;
   }
 
-  // The words of the skein record `r` joined by single blanks, each noted.
-  void GetACluster(const TSkeinRecordView& r, std::string& cluster, bool on_caller) {
-    cluster.clear();
-    cluster += NoteWordInSkein(r.word);
-    for (int32_t k = 0; k < r.count; ++k) {
-      if (on_caller) MyYieldProcess();
-      cluster += ' ';
-      cluster += NoteWordInSkein(r.Word(k));
-    }
-  }
-
-  // Counts word n in the main word's records; answers its text.
-  std::string_view NoteWordInSkein(uint32_t n) {
+  // Counts word n in the main word's records.
+  void NoteWordInSkein(uint32_t n) {
     if (n < joint_.size())
       ++joint_[n];
     else
       ++sparse_joint_[n];
-    return WordText(n);
   }
 
   // The text of word n, from a copy of the texts met so far kept end to
@@ -324,6 +341,10 @@ class TStrAndClusterDetailsList::TCollector {
   TLocaleCollator collator_;
   TByteArena key_store_;
   TKeyTable by_key_;
+  // The word sequences met, and the variant of each.
+  TWordSequences sequences_;
+  std::vector<int32_t> variant_of_;
+  std::string cluster_, key_;  // scratch of NewSequence
   std::vector<std::string_view> keys_;
   std::vector<std::unique_ptr<TStrAndClusterDetailsHolder>> found_;
   std::vector<uint32_t> first_words_;
@@ -357,23 +378,35 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
     const bool close = references > 0 && static_cast<int64_t>(references) * 1024 >= file_size;
     return close ? size_t{1} << 20 : size_t{16384};
   };
-  TBlockReader links(sk.FileName(), sk_size, block_for(sk_size));
+  TBlockReader links(sk, sk_size, block_for(sk_size));
 
   // The chain: the first link comes with the slot; each link names the next
   // until NONE. A sound chain has no more links than the file holds, so a
   // longer walk means the links loop. Only the walk tests the stop level.
   const int64_t max_links = sk_size > kSlotsStart ? (sk_size - kSlotsStart) / 16 : 0;
   std::vector<int64_t> occurrences;
-  occurrences.reserve(static_cast<size_t>(
-      std::clamp<int64_t>(references, 0, std::min<int64_t>(max_links + 1, 1 << 24))));
+  occurrences.reserve(static_cast<size_t>(std::clamp<int64_t>(references, 0, max_links + 1)));
   // A faulty link is raised once the occurrences before it are collected,
   // so that a faulty record among them comes first, as in one pass.
   bool faulty_link = false;
   int64_t links_read = 0;
   TPlaceInBPI link = r.PlaceInBPI;
+  // The walk shows its progress against the reference count, as the first
+  // two fifths of the whole; the collecting the next two.
+  TProgressClass& progress = Progress();
   while (!StopRequested()) {
     MyYieldProcess();
+    if ((links_read & 0xFFFF) == 0xFFFF && references > 0) {
+      const int32_t percent =
+          static_cast<int32_t>(std::min<int64_t>(100, links_read * 100 / references));
+      progress.ThisPercent(percent);
+      progress.OverallPercent(percent * 2 / 5);
+    }
     occurrences.push_back(link.details_at);
+    // Said once the walk is under way (a report serves the message loop, so
+    // a stop asked for then still keeps the first occurrence).
+    if (occurrences.size() == 1)
+      progress.ProgressShortMessage(MsgFmt("MVReadingSkeinsOfX", fBasedOnRec.str));
     if (link.next == NONE) break;
     if (++links_read > max_links || link.next < kSlotsStart || link.next > sk_size - 16) {
       faulty_link = true;
@@ -387,6 +420,8 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
     std::memcpy(&link, next, 16);
   }
 
+  progress.ProgressShortMessage(MsgFmt("MVCollectingVariantsOfX", fBasedOnRec.str));
+  progress.OverallPercent(40);
   // Many occurrences are collected in two halves, the second on a second
   // thread, and the halves merged: the list comes out as one collector
   // going through them in order makes it.
@@ -395,11 +430,10 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const size_t n = occurrences.size();
   const size_t half = HalfOf(n, collect_split_occurrences);
   const size_t block = block_for(store.Size());
-  TCollector first(*this, store.FileName(), store.Size(), block, n_types, half);
+  TCollector first(*this, store, store.Size(), block, n_types, half);
   std::unique_ptr<TCollector> second;
   if (half < n)
-    second = std::make_unique<TCollector>(*this, store.FileName(), store.Size(), block, n_types,
-                                          n - half);
+    second = std::make_unique<TCollector>(*this, store, store.Size(), block, n_types, n - half);
   // Each half is sorted by key on its own thread; the sorted halves are
   // then merged.
   InHalves(half, n, [&](size_t from, size_t to, bool in_second) {

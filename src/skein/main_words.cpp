@@ -48,6 +48,7 @@ bool T_WholeSkeinHolder::BuildMainWords() {
   const int32_t threshold = ix.main_word_min_freq();
   const int32_t n = IndexSKfileNWords();
   TProgressClass& progress = Progress();
+  progress.ProgressShortMessage(Msg("MVReadingMainWords"));
   progress.ThisPercent(0);
   if (n == 0) return false;
   // The slots are read at once, then their first links in file order,
@@ -57,7 +58,7 @@ bool T_WholeSkeinHolder::BuildMainWords() {
   TPlaceInBPIIdexFileStream& sk = *base_pairs_index->indexSKfile;
   sk.Flush();
   const int64_t sk_size = sk.Size();
-  TBlockReader reader(sk.FileName(), sk_size, 65536);
+  TBlockReader reader(sk, sk_size, 65536);
   std::vector<TWordFreqStartRec> slots(static_cast<size_t>(n));
   const uint8_t* at = reader.Bytes(kSlotsStart, 16 * slots.size());
   if (at) std::memcpy(slots.data(), at, 16 * slots.size());

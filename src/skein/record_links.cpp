@@ -7,8 +7,11 @@
 #include <mutex>
 #include <utility>
 
+#include "runtime/errors.h"
 #include "runtime/ordered_units.h"
+#include "runtime/progress.h"
 #include "runtime/yield.h"
+#include "skein/skein_record_reader.h"
 
 namespace skein {
 
@@ -44,57 +47,117 @@ int32_t TWordEntries::Search(uint32_t w) const {
 
 namespace {
 
-// Links [from, to) written from the last to the first: next[e] starts as
-// word entry e's first link after `to` and ends as its first link from
-// `from`; freq[e] counts the links of entry e. Each block goes to put(first
-// link, links, count).
+// A stretch of records whose links are made and written together.
+struct TChunk {
+  int64_t from, to;   // its records' bytes in the file
+  int32_t records;    // number of records
+  size_t first_link;  // number of its first link among all links
+};
+
+// The links of a chunk in record order: each link's word entry and record.
+struct TChunkLinks {
+  std::vector<uint32_t> entry;
+  std::vector<int64_t> details_at;
+};
+
+// The forward read: the records checked and cut into chunks of about
+// write_links_block links.
+struct TScan {
+  std::vector<TChunk> chunks;
+  size_t links = 0;
+  TRecordsRead read;
+};
+
+TScan ScanRecords(TFileStream& file, int64_t from, int32_t want, const TWordEntries& entries) {
+  TProgressClass& progress = Progress();
+  const size_t block = WriteLinksBlock();
+  TScan scan;
+  TSkeinRecordReader reader(file, from, file.Size());
+  int32_t i = 0;
+  bool read = false;
+  // Until `want` records are read or a read fails; one read at least.
+  do {
+    MyYieldProcess();
+    const int64_t pos = reader.Position();
+    TSkeinRecordView rec;
+    read = reader.Next(rec) == TSkeinRecordFault::none;
+    if (!read) break;
+    ++i;
+    if (want > 0) progress.OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / want));
+    if (entries.Find(rec.word) < 0) throw EMorvane("SaveTheTypesList where1");
+    for (int32_t k = 0; k < rec.count; ++k)
+      if (entries.Find(rec.Word(k)) < 0) throw EMorvane("SaveTheTypesList where2");
+    if (scan.chunks.empty() || scan.links - scan.chunks.back().first_link >= block)
+      scan.chunks.push_back({pos, pos, 0, scan.links});
+    ++scan.chunks.back().records;
+    scan.chunks.back().to = reader.Position();
+    scan.links += 1 + static_cast<size_t>(rec.count);
+  } while (i != want);
+  scan.read = {i, read};
+  return scan;
+}
+
+// The links of chunk c (its records already checked), read with `reader`.
+void ChunkLinksOf(TSkeinRecordReader& reader, const TChunk& c, const TWordEntries& entries,
+                  TChunkLinks& out) {
+  out.entry.clear();
+  out.details_at.clear();
+  reader.Restart(c.from, c.to);
+  for (int32_t r = 0; r < c.records; ++r) {
+    const int64_t pos = reader.Position();
+    TSkeinRecordView rec;
+    reader.Next(rec);
+    out.entry.push_back(static_cast<uint32_t>(entries.Find(rec.word)));
+    for (int32_t k = 0; k < rec.count; ++k)
+      out.entry.push_back(static_cast<uint32_t>(entries.Find(rec.Word(k))));
+    out.details_at.insert(out.details_at.end(), 1 + static_cast<size_t>(rec.count), pos);
+  }
+}
+
+// The links of chunks [a, b) made from the last to the first: next[e]
+// starts as word entry e's first link after chunk b - 1 and ends as its
+// first link from chunk a on; freq[e] counts the links of entry e. Each
+// chunk's links go to put(first link, links, count).
 template <class TPut>
-void WriteLinkRange(const std::vector<TLinkPart>& parts, const std::vector<size_t>& base,
-                    int64_t links_start, size_t from, size_t to, std::vector<int64_t>& next,
-                    std::vector<int32_t>& freq, bool on_caller, TPut&& put) {
-  std::vector<TPlaceInBPI> block(std::min(WriteLinksBlock(), to - from));
-  size_t p = parts.size();  // the part of link i, and r its record in that part
-  size_t r = 0;
-  size_t k = to;
-  while (k > from) {
-    const size_t n = std::min(block.size(), k - from);
-    const size_t first = k - n;
-    for (size_t i = k; i-- > first;) {
+void WriteChunks(TFileStream& file, const std::vector<TChunk>& chunks, size_t a, size_t b,
+                 const TWordEntries& entries, int64_t links_start, std::vector<int64_t>& next,
+                 std::vector<int32_t>& freq, bool on_caller, TPut&& put) {
+  TChunkLinks links;
+  TSkeinRecordReader reader(file, 0, 0);
+  std::vector<TPlaceInBPI> block;
+  for (size_t c = b; c-- > a;) {
+    ChunkLinksOf(reader, chunks[c], entries, links);
+    const size_t n = links.entry.size();
+    block.resize(n);
+    for (size_t i = n; i-- > 0;) {
       if (on_caller) MyYieldProcess();
-      while (p == parts.size() || i < base[p]) {
-        --p;
-        r = parts[p].links->records.size();
-      }
-      const TLinkStretch& part = *parts[p].links;
-      const size_t local = i - base[p];
-      while (r > 0 && static_cast<size_t>(part.records[r - 1].first_link) > local) --r;
-      const uint32_t e = part.link_entry[local];
-      block[i - first] = {part.records[r - 1].details_at + parts[p].shift, next[e]};
-      next[e] = links_start + 16 * static_cast<int64_t>(i);
+      const uint32_t e = links.entry[i];
+      block[i] = {links.details_at[i], next[e]};
+      next[e] = links_start + 16 * static_cast<int64_t>(chunks[c].first_link + i);
       ++freq[e];
     }
-    put(first, block.data(), n);
-    k = first;
+    put(chunks[c].first_link, block.data(), n);
   }
 }
 
 }  // namespace
 
-void WriteLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t, const std::vector<TLinkPart>& parts,
-                int64_t links_start) {
-  // base[p]: the number of the first link of part p.
-  std::vector<size_t> base(parts.size() + 1, 0);
-  for (size_t p = 0; p < parts.size(); ++p)
-    base[p + 1] = base[p] + parts[p].links->link_entry.size();
-  const size_t total = base.back();
+TRecordsRead WriteRecordLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t,
+                              const TWordEntries& entries, TFileStream& records, int64_t from,
+                              int32_t want, int64_t links_start) {
+  const TScan scan = ScanRecords(records, from, want, entries);
+  const std::vector<TChunk>& chunks = scan.chunks;
   auto write = [&](size_t first, const TPlaceInBPI* links, size_t n) {
     sk.WriteAt(links_start + 16 * static_cast<int64_t>(first), links, 16 * static_cast<int64_t>(n));
   };
   std::vector<int64_t> next(t.size(), NONE);
   std::vector<int32_t> freq(t.size(), 0);
-  const size_t middle = HalvesOnTwoThreads(total, write_links_split) ? total / 2 : 0;
+  // The back half from the chunk that holds the middle link on.
+  size_t middle = 0;
+  if (HalvesOnTwoThreads(scan.links, write_links_split))
+    while (middle + 1 < chunks.size() && chunks[middle + 1].first_link <= scan.links / 2) ++middle;
   if (middle == 0) {
-    WriteLinkRange(parts, base, links_start, 0, total, next, freq, true, write);
+    WriteChunks(records, chunks, 0, chunks.size(), entries, links_start, next, freq, true, write);
   } else {
     // The back half on this thread, the front half on a second one, which
     // first finds each entry's first link in the back half. Only this
@@ -135,28 +198,31 @@ void WriteLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t, const std::vector<T
           changed.notify_all();
         }
       } done{m, changed, front_done};
-      size_t p = 0;
-      for (size_t i = middle; i < total; ++i) {
-        while (i >= base[p + 1]) ++p;
-        const uint32_t e = parts[p].links->link_entry[i - base[p]];
-        if (front_next[e] == NONE) front_next[e] = links_start + 16 * static_cast<int64_t>(i);
+      TChunkLinks links;
+      TSkeinRecordReader reader(records, 0, 0);
+      for (size_t c = middle; c < chunks.size(); ++c) {
+        ChunkLinksOf(reader, chunks[c], entries, links);
+        for (size_t i = 0; i < links.entry.size(); ++i)
+          if (front_next[links.entry[i]] == NONE)
+            front_next[links.entry[i]] =
+                links_start + 16 * static_cast<int64_t>(chunks[c].first_link + i);
       }
-      WriteLinkRange(parts, base, links_start, 0, middle, front_next, front_freq, false,
-                     [&](size_t first, const TPlaceInBPI* links, size_t n) {
-                       std::unique_lock lock(m);
-                       changed.wait(lock, [&] { return handed.size() < 4 || abandoned; });
-                       if (abandoned) return;
-                       handed.emplace_back(first, std::vector<TPlaceInBPI>(links, links + n));
-                     });
+      WriteChunks(records, chunks, 0, middle, entries, links_start, front_next, front_freq, false,
+                  [&](size_t first, const TPlaceInBPI* links, size_t n) {
+                    std::unique_lock lock(m);
+                    changed.wait(lock, [&] { return handed.size() < 4 || abandoned; });
+                    if (abandoned) return;
+                    handed.emplace_back(first, std::vector<TPlaceInBPI>(links, links + n));
+                  });
     };
     DoBothAtOnce(
         [&] {
           try {
-            WriteLinkRange(parts, base, links_start, middle, total, next, freq, true,
-                           [&](size_t first, const TPlaceInBPI* links, size_t n) {
-                             write(first, links, n);
-                             write_handed(false);
-                           });
+            WriteChunks(records, chunks, middle, chunks.size(), entries, links_start, next, freq,
+                        true, [&](size_t first, const TPlaceInBPI* links, size_t n) {
+                          write(first, links, n);
+                          write_handed(false);
+                        });
             write_handed(true);
           } catch (...) {
             std::lock_guard lock(m);
@@ -173,6 +239,7 @@ void WriteLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t, const std::vector<T
     t[e].start = next[e];
     t[e].freq += freq[e];
   }
+  return scan.read;
 }
 
 }  // namespace skein

@@ -6,11 +6,13 @@
 // The links are appended in the order the records are met, a record's base
 // word first, then its partners, each link becoming the `next` of the
 // word's previous link. Rather than updating the previous link in place for
-// every new one, the links are noted as the word entry of each link (4
-// bytes a link) with each record's offset and first link, and then written
-// from the last to the first in large blocks, when every link's `next` is
-// known. The file comes out byte for byte as one read-modify-write per link
-// gives.
+// every new one, the records are read twice: once forward, checking them and
+// cutting them into chunks of about write_links_block links, then chunk by
+// chunk from the last to the first, each chunk's links made and written
+// from its last to its first, when every link's `next` is known. Only a
+// chunk's links are in memory at a time (besides a number and a link per
+// word), whatever the number of records. The file comes out byte for byte
+// as one read-modify-write per link gives.
 #pragma once
 
 #include <cstddef>
@@ -60,50 +62,34 @@ class TWordEntries {
   std::vector<int32_t> table_;
 };
 
-// The links of a stretch of skein records, in record order.
-struct TLinkStretch {
-  struct TRecordLinks {
-    int64_t details_at;  // the record's offset in ".base_pairs"
-    int64_t first_link;  // its first link in link_entry
-  };
-  std::vector<uint32_t> link_entry;  // the word entry of each link
-  std::vector<TRecordLinks> records;
-
-  // Notes a record's links: entries[0] for its base word, then its partners.
-  void AddRecord(int64_t details_at, const uint32_t* entries, size_t n) {
-    records.push_back({details_at, static_cast<int64_t>(link_entry.size())});
-    link_entry.insert(link_entry.end(), entries, entries + n);
-  }
-  void Clear() {
-    link_entry.clear();
-    records.clear();
-  }
+// What the reference pass read of the skein records.
+struct TRecordsRead {
+  int32_t records = 0;    // records read
+  bool last_read = true;  // whether the last read found a record
 };
 
-// Stretches of links one after the other; a stretch's record offsets are
-// moved by its shift.
-struct TLinkPart {
-  const TLinkStretch* links;
-  int64_t shift;
-};
-
-// Writes every link of `parts` (the first at offset links_start of the
-// file), from the last to the first, and sets each word entry's reference
-// count and first link. With write_links_split links or more, the front
-// half is made on a second thread (this one alone writes); blocks hold
-// write_links_block links. Tests make both small.
+// Reads the skein records of `records` (the ".base_pairs" file) from offset
+// `from` on, in large blocks, until `want` of them are read or a read finds
+// no sound record, and writes their links to
+// `sk` (the first at offset links_start), setting each word entry's
+// reference count and first link. A record naming a word without an entry
+// raises EMorvane("SaveTheTypesList where1") (its base word) or ("...
+// where2") (a paired word) before any link is written. Only the calling
+// thread yields and shows progress (against `want` records); with
+// write_links_split links or more, the front half of the links is made on a
+// second thread, which hands its blocks to this one to write. Tests make
+// both numbers small.
 inline size_t write_links_split = size_t{1} << 20;
 inline size_t write_links_block = size_t{1} << 16;
-void WriteLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t, const std::vector<TLinkPart>& parts,
-                int64_t links_start);
+TRecordsRead WriteRecordLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t,
+                              const TWordEntries& entries, TFileStream& records, int64_t from,
+                              int32_t want, int64_t links_start);
 
-// The links of the skein records just made, noted while they were made,
-// for the references that follow in the same holder: valid for the
-// records from `from` to `to` (the end mark's end) of ".base_pairs".
-struct TPendingLinks {
+// The word list of the pairs the skein records were just made from, for the
+// references that follow in the same holder: valid while ".base_pairs"
+// still holds `records` records from `from` to `to` (the end mark's end).
+struct TPendingWords {
   TWordList words;
-  std::vector<TLinkStretch> stretches;  // in record order
-  std::vector<int64_t> shifts;          // where each stretch's offsets begin
   int32_t records = 0;
   int64_t from = 0, to = 0;
 };

@@ -1,15 +1,13 @@
 // References: ".base_index_sk" gets one slot for every word of the pairs, in
 // locale order of the words, and for each word a chain of links to every
 // skein record that contains it, in the order of the records (how the links
-// are noted and written: record_links.h).
+// are made and written: record_links.h).
 //
-// The links of skein records just made by the same holder were noted while
-// they were made; otherwise the records are read back (many of them in two
-// halves, the second on a second thread).
+// The word list comes from the skein step just run in the same holder, or
+// else from the index entries of ".base_index".
 #include <algorithm>
 
 #include "runtime/log.h"
-#include "runtime/mapped_file.h"
 #include "runtime/messages.h"
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
@@ -20,123 +18,15 @@
 
 namespace skein {
 
-// Reads the skein records back from ".base_pairs" and writes their links;
-// raises "SaveTheTypesList where1" / "where2" for a word without an entry
-// and "SaveTheTypesList not OK" when fewer records than made can be read.
-void T_WholeSkeinHolder::ReadAndWriteLinks(TWordList& t, uint32_t n_types, int64_t links_start) {
-  TBasePairsIndex& store = *base_pairs_index;
-  TPlaceInBPIIdexFileStream& sk = *store.indexSKfile;
-  TProgressClass& progress = Progress();
-  const TWordEntries entries(t, n_types);
-  auto find = [&](uint32_t w) { return entries.Find(w); };
-  // The skein records are read through a map of their part of the file.
-  store.Flush();
-  const int64_t end = store.Size();
-  TMappedFile map(store.FileName(), end);
-
-  // Reads records from `pos` until `want` of them are read or one cannot
-  // be; answers how many were read and whether the last read succeeded. A
-  // word without an entry ends it with `error` set.
-  struct TScanEnd {
-    int32_t read_count = 0;
-    bool read = false;
-    const char* error = nullptr;
-  };
-  auto scan = [&](int64_t pos, int32_t want, TLinkStretch& links, bool on_caller) {
-    TScanEnd r;
-    std::vector<uint32_t> words;
-    int32_t i = 0;
-    bool read = false;
-    do {
-      if (on_caller) MyYieldProcess();
-      const int64_t details_at = pos;
-      TSkeinRecordView rec;
-      read = SkeinRecordAt(map, pos, rec);
-      if (read) {
-        ++i;
-        if (on_caller && temp_int > 0)
-          progress.OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / temp_int));
-        words.clear();
-        int32_t e = find(rec.word);
-        if (e < 0) {
-          r.error = "SaveTheTypesList where1";
-          break;
-        }
-        words.push_back(static_cast<uint32_t>(e));
-        for (int32_t k = 0; k < rec.count && !r.error; ++k) {
-          int32_t f = find(rec.Word(k));
-          if (f < 0)
-            r.error = "SaveTheTypesList where2";
-          else
-            words.push_back(static_cast<uint32_t>(f));
-        }
-        if (r.error) break;
-        links.AddRecord(details_at, words.data(), words.size());
-        pos += 16 + 4 * static_cast<int64_t>(rec.count);
-      }
-    } while (i != want && read);
-    r.read_count = i;
-    r.read = read;
-    return r;
-  };
-
-  // Many records are read in two halves, the second on a second thread,
-  // meeting where a walk over the record heads finds the middle; the links
-  // come out as one pass in record order gives them.
-  TLinkStretch links, later;
-  TScanEnd first_end, later_end;
-  int32_t half = 0;
-  int64_t mid = saveMultis_pos;
-  if (temp_int >= std::max(2, reference_split_records) && SecondThreadAvailable()) {
-    half = temp_int / 2;
-    for (int32_t k = 0; k < half; ++k) {
-      TSkeinRecordView rec;
-      if (!SkeinRecordAt(map, mid, rec)) {
-        half = 0;  // a damaged stretch: one pass meets it as it should
-        break;
-      }
-      mid += 16 + 4 * static_cast<int64_t>(rec.count);
-    }
-  }
-  // Room for the links is made here, so that the second thread too writes
-  // into memory this thread has used before: a record of c partners has c +
-  // 1 links and takes 16 + 4 c bytes.
-  auto links_in = [](int64_t bytes, int64_t records) {
-    return static_cast<size_t>(std::max<int64_t>(0, (bytes - 16 * records) / 4 + records));
-  };
-  const int64_t records_end = std::max(saveMultis_pos, end - kEndMarkSize);
-  links.link_entry.reserve(links_in(records_end - saveMultis_pos, temp_int));
-  links.records.reserve(static_cast<size_t>(std::max(0, temp_int)));
-  if (half > 0) {
-    later.link_entry.reserve(links_in(records_end - mid, temp_int - half));
-    later.records.reserve(static_cast<size_t>(temp_int - half));
-    DoBothAtOnce([&] { first_end = scan(saveMultis_pos, half, links, true); },
-                 [&] { later_end = scan(mid, temp_int - half, later, false); });
-    if (!first_end.error && first_end.read_count == half) {
-      first_end.read_count += later_end.read_count;
-      first_end.read = later_end.read;
-      first_end.error = later_end.error;
-    } else {
-      later.Clear();
-    }
-  } else {
-    first_end = scan(saveMultis_pos, temp_int, links, true);
-  }
-  if (first_end.error) throw EMorvane(first_end.error);
-  WriteLinks(sk, t, {{&links, 0}, {&later, 0}}, links_start);
-  if (first_end.read_count != temp_int || !first_end.read)
-    throw EMorvane("SaveTheTypesList not OK");
-}
-
 bool T_WholeSkeinHolder::ConstructReferences() {
   OpenStore();
   TBasePairsIndex& store = *base_pairs_index;
   TPlaceInBPIIdexFileStream& sk = *store.indexSKfile;
   TProgressClass& progress = Progress();
   TWordList t;
-  // The links noted while the records were made, when they are these
-  // records' (the same holder, nothing changed since).
-  std::shared_ptr<TPendingLinks> pending = std::move(pending_links);
+  // The words of the pairs the records were just made from, when they are
+  // these records' (the same holder, nothing changed since).
+  std::shared_ptr<TPendingWords> pending = std::move(pending_words);
   store.Flush();
   if (pending && !(pending->records == temp_int && pending->from == saveMultis_pos &&
                    pending->to == store.Size()))
@@ -195,18 +85,11 @@ bool T_WholeSkeinHolder::ConstructReferences() {
   const int64_t links_start = sk.Size();
   if (saveMultis_pos < kHeaderSize || saveMultis_pos > store.Size())
     throw EMorvane("SaveTheTypesList not OK");
-  if (pending) {
-    std::vector<TLinkPart> parts;
-    for (size_t i = 0; i < pending->stretches.size(); ++i)
-      parts.push_back({&pending->stretches[i], pending->shifts[i]});
-    WriteLinks(sk, t, parts, links_start);
-    pending.reset();
-    // As a read of the records finds: without one, the first read meets
-    // the end mark.
-    if (temp_int == 0) throw EMorvane("SaveTheTypesList not OK");
-  } else {
-    ReadAndWriteLinks(t, n_types, links_start);
-  }
+  store.Flush();
+  const TWordEntries entries(t, n_types);
+  const TRecordsRead read =
+      WriteRecordLinks(sk, t, entries, store, saveMultis_pos, temp_int, links_start);
+  if (read.records != temp_int || !read.last_read) throw EMorvane("SaveTheTypesList not OK");
 
   // ---- FinalSortTheTypesList
   if (Logging()) AddToLogFile(Msg("MVFinalSort"));

@@ -25,7 +25,7 @@
 
 namespace skein {
 
-struct TPendingLinks;
+struct TPendingWords;
 
 class T_WholeSkeinHolder : public TMorvaneholder {
  public:
@@ -69,9 +69,6 @@ class T_WholeSkeinHolder : public TMorvaneholder {
   // pair entries together, on two threads; tests make it small, so that a
   // small corpus is spread over both.
   static inline size_t triad_unit_entries = 4096;
-  // The references read this many skein records or more in two halves, the
-  // second on a second thread; tests make it small.
-  static inline int32_t reference_split_records = 65536;
   bool ConstructReferences();
 
   // ---- main words: reads the word slots into MainWords (slot order) and
@@ -105,9 +102,9 @@ class T_WholeSkeinHolder : public TMorvaneholder {
   bool fsearch_word_found = false;
   std::vector<std::string> fSearchWordItems;
   int64_t saveMultis_pos = 0;
-  // The links of the skein records just made, noted while they were made,
-  // for the references that follow (record_links.h).
-  std::shared_ptr<TPendingLinks> pending_links;
+  // The words of the pairs of the skein records just made, for the
+  // references that follow (record_links.h).
+  std::shared_ptr<TPendingWords> pending_words;
   std::unique_ptr<TBasePairsIndex> base_pairs_index;
   TSkeinMutualChecks checks;
   TSkeinSettings skein_settings;
@@ -126,9 +123,6 @@ class T_WholeSkeinHolder : public TMorvaneholder {
   // record), so that a reported pair does not reach for its partner's
   // record.
   std::vector<int32_t> partner_freqs_;
-  // Reads the skein records back and writes their links (the references
-  // of records this holder did not just make).
-  void ReadAndWriteLinks(std::vector<TWordFreqStartRec>& t, uint32_t n_types, int64_t links_start);
 };
 
 // A holder for one step on the index named by its ".tokens" file, with the

@@ -89,24 +89,16 @@ class TTriadBuilder {
  public:
   // The pair records (the file up to the skein records, which are only
   // appended behind them) are read through a map of that part.
-  // The links of the records are noted as they are made, by the entries
-  // of `links.words` (the words of the pairs).
   TTriadBuilder(T_WholeSkeinHolder& holder, TBasePairsIndex& store,
                 const std::vector<TPairIndexEntry>& entries, const std::vector<TRun>& runs,
-                int64_t pairs_end, TPendingLinks& links, const TWordEntries& word_entries)
+                int64_t pairs_end)
       : h_(holder),
         store_(store),
         entries_(entries),
         runs_(runs),
-        pairs_(store.FileName(), pairs_end),
-        links_(links),
-        word_entries_(word_entries) {
+        pairs_(store.FileName(), pairs_end) {
     span_ = holder.IndexHandler->IndexSettings.relations().span();
   }
-
-  // False when a record named a word without an entry (the links must then
-  // be read back from the file).
-  bool LinksNoted() const { return links_noted_; }
 
   // Runs of entries with the same base word; a run of two or more gives the
   // base word's skeins. Every pair record is checked for its signature and
@@ -129,8 +121,6 @@ class TTriadBuilder {
         n_units, SecondThreadAvailable(),
         [&](int32_t u, TUnitOut& out, bool on_caller) {
           out.bytes.clear();
-          out.links.Clear();
-          out.links_noted = true;
           out.records = 0;
           out.entries = 0;
           out.fault = nullptr;
@@ -156,9 +146,6 @@ class TTriadBuilder {
         [&](int32_t, TUnitOut& out, std::exception_ptr error) {
           if (error) std::rethrow_exception(error);
           store_.SeekEnd();
-          links_.shifts.push_back(store_.Position());
-          links_.stretches.push_back(std::move(out.links));
-          links_noted_ = links_noted_ && out.links_noted;
           if (!out.bytes.empty())
             store_.WriteBuffer(out.bytes.data(), static_cast<int64_t>(out.bytes.size()));
           // A unit of a very frequent base word gives its room back.
@@ -192,9 +179,6 @@ class TTriadBuilder {
   // A unit's skein records, as written, and what it did.
   struct TUnitOut {
     std::vector<uint8_t> bytes;
-    TLinkStretch links;  // their links, by offset in `bytes`
-    bool links_noted = true;
-    std::vector<uint32_t> record_words;  // scratch: one record's word entries
     int32_t records = 0;
     int64_t entries = 0;
     std::exception_ptr fault;  // a faulty record met after the runs in bytes
@@ -272,31 +256,8 @@ class TTriadBuilder {
         paired.push_back(q);
     }
     if (!paired.empty()) {
-      // The record as SaveToStream lays it out (0x89AB, word, place, count,
-      // partners), appended to the buffer in one piece.
-      auto& bytes = out.bytes;
-      const int32_t head[4] = {kSkeinSignature, static_cast<int32_t>(wn), p0,
-                               static_cast<int32_t>(paired.size())};
-      const size_t at = bytes.size();
-      bytes.resize(at + sizeof head + 4 * paired.size());
-      std::memcpy(bytes.data() + at, head, sizeof head);
-      std::memcpy(bytes.data() + at + sizeof head, paired.data(), 4 * paired.size());
+      AppendSkeinRecord(out.bytes, wn, p0, paired.data(), paired.size());
       ++out.records;
-      // Its links: the base word's, then each partner's.
-      auto& words = out.record_words;
-      words.clear();
-      int32_t e = word_entries_.Find(wn);
-      words.push_back(static_cast<uint32_t>(e));
-      bool found = e >= 0;
-      for (int32_t q : paired) {
-        e = word_entries_.Find(static_cast<uint32_t>(q));
-        found = found && e >= 0;
-        words.push_back(static_cast<uint32_t>(e));
-      }
-      if (found)
-        out.links.AddRecord(static_cast<int64_t>(at), words.data(), words.size());
-      else
-        out.links_noted = false;
     }
   }
 
@@ -349,16 +310,13 @@ class TTriadBuilder {
   int64_t done_ = 0;  // entries of the units finished
   int32_t span_ = 5;
   TMappedFile pairs_;
-  TPendingLinks& links_;
-  const TWordEntries& word_entries_;
-  bool links_noted_ = true;
 };
 
 }  // namespace
 
 bool T_WholeSkeinHolder::BuildTheTriads() {
   temp_int = 0;
-  pending_links.reset();
+  pending_words.reset();
   OpenStore();
   bool result = false;
   try {
@@ -367,26 +325,25 @@ bool T_WholeSkeinHolder::BuildTheTriads() {
     result = LoadPairIndexEntries(*base_pairs_index, entries, runs, saveMultis_pos);
     if (result) {
       base_pairs_index->Flush();
-      // The words of the pairs, for the references that follow.
-      const uint32_t n_types =
-          IndexHandler ? static_cast<uint32_t>(std::max(0, IndexHandler->overall_index_types)) : 0;
-      auto links = std::make_shared<TPendingLinks>();
-      TWordListMaker words(n_types);
-      for (const TPairIndexEntry& e : entries) {
-        words.Note(e.base);
-        words.Note(e.partner);
-      }
-      links->words = words.Finish();
-      const TWordEntries word_entries(links->words, n_types);
-      TTriadBuilder builder(*this, *base_pairs_index, entries, runs, saveMultis_pos, *links,
-                            word_entries);
+      TTriadBuilder builder(*this, *base_pairs_index, entries, runs, saveMultis_pos);
       builder.GroupPairsByBaseWord();
       base_pairs_index->Flush();
-      if (builder.LinksNoted() && !StopRequested()) {
-        links->records = temp_int;
-        links->from = saveMultis_pos;
-        links->to = base_pairs_index->Size();
-        pending_links = std::move(links);
+      if (!StopRequested()) {
+        // The words of the pairs, for the references that follow.
+        const uint32_t n_types =
+            IndexHandler ? static_cast<uint32_t>(std::max(0, IndexHandler->overall_index_types))
+                         : 0;
+        auto words = std::make_shared<TPendingWords>();
+        TWordListMaker maker(n_types);
+        for (const TPairIndexEntry& e : entries) {
+          maker.Note(e.base);
+          maker.Note(e.partner);
+        }
+        words->words = maker.Finish();
+        words->records = temp_int;
+        words->from = saveMultis_pos;
+        words->to = base_pairs_index->Size();
+        pending_words = std::move(words);
       }
     }
     base_pairs_index->Flush();

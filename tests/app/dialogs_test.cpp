@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <clocale>
 #include <memory>
 
 #include "app/about_dialog.h"
@@ -228,6 +229,18 @@ class DialogsTest : public QObject {
     QCOMPARE(after.show_as_tree(), !before.show_as_tree());  // taken back
     QCOMPARE(refreshed.count(), 1);
     prefs.reject();
+  }
+
+  // Numbers in the settings are read with a full stop whatever the user's
+  // locale says (Qt sets the C library's locale from the environment).
+  void settingsNumbersIgnoreTheLocale() {
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+      QSKIP("no locale with a decimal comma is installed");
+    auto a = Start();
+    SetField("relations.max_percent", "2.5");
+    wordlist_index_settings_rec ix;
+    GetWordlistIndexSettings(ix);
+    QCOMPARE(ix.relations().max_percent(), 2.5f);
   }
 
   // The language is chosen by name; the record gets its number and code page.

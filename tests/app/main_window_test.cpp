@@ -274,8 +274,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Jobs().StopLevel(), 3);
     QVERIFY(!w.Building());
     QVERIFY(!a->Wizard()->isVisible());
-    // A stopped open leaves the tool-name panel; a stopped pair build the
-    // working panel; neither says "done".
+    // Stopped while the index loaded (or, at the latest, as the pair build
+    // began): nothing built, no "done".
     QVERIFY(w.StatusText(2) != Done() || status_before == Done());
     // The next job starts at level 0.
     finished.clear();

@@ -5,11 +5,14 @@
 // and warnings handed to `done`.
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <thread>
 
+#include "app/centred_message.h"
 #include "app/gui_progress.h"
 #include "app/job_runner.h"
+#include "app/message_routine.h"
 #include "app/progress_window.h"
 #include "app/status_bar.h"
 #include "runtime/progress.h"
@@ -100,6 +103,55 @@ class ProgressLinkTest : public QObject {
     QVERIFY(window.isVisible());
     progress.Hide();
     QVERIFY(!window.isVisible());
+  }
+
+  // The runtime's message dialog asked from a job: shown on the GUI thread,
+  // the answer back to the job; a job stopped at level 2 takes the
+  // unattended answer without waiting, and nothing is shown.
+  void messagesFromAJob() {
+    std::vector<TMessageRequest> shown;
+    bool on_gui_thread = false;
+    SetMessageRecorder([&](const TMessageRequest& r) {
+      shown.push_back(r);
+      on_gui_thread = QThread::currentThread() == qApp->thread();
+      return QMessageBox::Yes;
+    });
+    InstallMessageDlgRoutine(nullptr);
+    TMessageDlgRequest q;
+    q.type = TMsgDlgType::confirmation;
+    q.text = "go on?";
+    q.buttons = mbYes | mbNo | mbHelp;
+    q.help_topic = 5210;
+    q.unattended = TModalResult::no;
+    TJobRunner runner;
+    TModalResult answer = TModalResult::cancel;
+    QVERIFY(runner.Start(
+        "ask", [&] { answer = FormCentredMessageDlg(q); }, nullptr));
+    runner.WaitUntilIdle();
+    QCOMPARE(answer, TModalResult::yes);
+    QCOMPARE(shown.size(), size_t{1});
+    QVERIFY(on_gui_thread);
+    QCOMPARE(shown[0].kind, TMessageKind::question);
+    QCOMPARE(shown[0].text, QString("go on?"));
+    QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(shown[0].default_button, QMessageBox::No);
+    QCOMPARE(shown[0].help_topic, 5210);
+
+    QVERIFY(runner.Start(
+        "ask when stopped",
+        [&] {
+          while (CurrentStop().Level() < 2) std::this_thread::yield();
+          answer = FormCentredMessageDlg(q);
+        },
+        nullptr));
+    runner.RaiseStop();
+    runner.RaiseStop();
+    runner.WaitUntilIdle();
+    QCoreApplication::processEvents();
+    QCOMPARE(answer, TModalResult::no);
+    QCOMPARE(shown.size(), size_t{1});
+    RemoveMessageDlgRoutine();
+    SetMessageRecorder({});
   }
 
   // Jobs: one at a time, each with its own stop level unless it goes on
