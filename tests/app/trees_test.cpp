@@ -166,7 +166,7 @@ class TreesTest : public QObject {
     Set("checks.hide_failing", "true");
     Set("checks.test_all_words", "true");
     Set("checks.mi", "true");
-    Set("checks.mi_min", "4");
+    Set("checks.mi_min", "2");
   }
 
  private slots:
@@ -295,13 +295,14 @@ class TreesTest : public QObject {
   void mainTreeAndSelectedWords() {
     Set("index.main_word_min_freq", "0");
     Open();
-    TMainWordsModel& m = *W().MainWordsModel();
+    // The window is opened again below: the model is taken anew each time.
+    auto m = [this]() -> TMainWordsModel& { return *W().MainWordsModel(); };
     bool seen_one = false;
-    for (int r = 0; r < m.rowCount(); ++r) {
+    for (int r = 0; r < m().rowCount(); ++r) {
       TExtraSkeinBaseWordRec e;
       W().Session()->MainWords().GetOne(r, e);
       if (e.SkeinBaseWordRec.WordnumAndFreq.freq != 1) continue;
-      QCOMPARE(m.data(m.index(r, 1)).toString(), QString("0"));
+      QCOMPARE(m().data(m().index(r, 1)).toString(), QString("0"));
       seen_one = true;
       break;
     }
@@ -311,7 +312,7 @@ class TreesTest : public QObject {
     // Header: "Word" sorts alphabetically, "Freq" by frequency.
     W().MainTreeHeaderClicked(0);
     QCOMPARE(W().Session()->SortChoice(), TMVSkeinSort::sk_alphabetical);
-    QVERIFY(QString::localeAwareCompare(m.Word(0), m.Word(m.rowCount() - 1)) <= 0);
+    QVERIFY(QString::localeAwareCompare(m().Word(0), m().Word(m().rowCount() - 1)) <= 0);
     W().MainTreeHeaderClicked(1);
     QCOMPARE(W().Session()->SortChoice(), TMVSkeinSort::sk_frequency);
     // A details header click changes the shared choice but not the rows of
@@ -319,22 +320,22 @@ class TreesTest : public QObject {
     Skein({MainWordAt(0)}, false);
     W().DetailsHeaderClicked(0);
     QCOMPARE(W().Session()->SortChoice(), TMVSkeinSort::sk_alphabetical);
-    const QString first = m.Word(0);
+    const QString first = m().Word(0);
     W().MainTreeHeaderClicked(0);
-    QVERIFY(m.Word(0) != first);
+    QVERIFY(m().Word(0) != first);
     W().MainTreeHeaderClicked(1);
 
     // Double-clicking the same word twice lists it once, in place of the hint.
     Open();
     QCOMPARE(Selected().count(), 1);
     QVERIFY(!Selected().SlotOf(0));
-    const QRect rect = MainTree().visualRect(m.index(2, 0));
+    const QRect rect = MainTree().visualRect(m().index(2, 0));
     QTest::mouseDClick(MainTree().viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(MainTree().viewport(), Qt::LeftButton, {}, rect.center());
     QCOMPARE(Selected().count(), 1);
-    QCOMPARE(Selected().item(0)->text(), m.Word(2));
+    QCOMPARE(Selected().item(0)->text(), m().Word(2));
     // Sorting the main words keeps the chosen word.
-    const QString chosen = m.Word(2);
+    const QString chosen = m().Word(2);
     W().MainTreeHeaderClicked(0);
     W().ChooseMainWord(0);
     W().SkeinCommand();
@@ -350,16 +351,16 @@ class TreesTest : public QObject {
     Selected().item(0)->setSelected(true);
     Selected().Popup()->findChild<QAction*>("PopupMenuSelectedDelete")->trigger();
     QCOMPARE(Selected().count(), 1);
-    QCOMPARE(Selected().item(0)->text(), m.Word(0));
+    QCOMPARE(Selected().item(0)->text(), m().Word(0));
 
     // An empty list: the selected row of the main tree is taken.
     Selected().clear();
-    MainTree().setCurrentIndex(m.index(3, 0));
+    MainTree().setCurrentIndex(m().index(3, 0));
     W().SkeinCommand();
     WaitIdle();
     QCOMPARE(Selected().count(), 1);
-    QCOMPARE(Selected().item(0)->text(), m.Word(3));
-    QCOMPARE(Tree().SkeinText(TDetailsTree::kRoot), S(m.Word(3)));
+    QCOMPARE(Selected().item(0)->text(), m().Word(3));
+    QCOMPARE(Tree().SkeinText(TDetailsTree::kRoot), S(m().Word(3)));
     // Nothing chosen and nothing selected: the message, nothing else.
     Selected().clear();
     MainTree().selectionModel()->clearSelection();
