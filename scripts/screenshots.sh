@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Saves the screenshots of the desktop program into docs/screenshots/: the
 # tool-name panel, the getting-started dialog, the working panel after Show,
-# the progress window during a build, the Concordance window, the Save As and
-# Export Skeins dialogs, Preferences and the index maker; the pages of the
-# relationship choices, a loaded list and the word lists.
+# a main word's skeins as a tree, the same after Filter, the lemma forms
+# window, the progress window during a build, the Concordance window, the
+# Save As and Export Skeins dialogs, Preferences and the index maker; the
+# pages of the relationship choices, a loaded list and the word lists.
 #
 #   scripts/screenshots.sh            build dir build/test (made if missing)
 #   BUILD=build/x scripts/screenshots.sh

@@ -33,14 +33,18 @@
 #include <QVBoxLayout>
 
 #include "app/centred_message.h"
+#include "app/details_model.h"
+#include "app/details_view.h"
 #include "app/form_skein_wizard.h"
 #include "app/gui_progress.h"
 #include "app/icons.h"
 #include "app/main_words_model.h"
+#include "app/main_words_view.h"
 #include "app/menu_tags.h"
 #include "app/message_routine.h"
 #include "app/progress_window.h"
 #include "app/qt_text.h"
+#include "app/selected_words_list.h"
 #include "app/status_bar.h"
 #include "app/stored_file.h"
 #include "index/index_handler.h"
@@ -135,6 +139,7 @@ TFormSkein::TFormSkein(QWidget* parent) : QMainWindow(parent) {
   CreateOutputCommands();
   PlaceWindow();
   setAcceptDrops(true);
+  ConnectTrees();
   ShowToolNamePanel();
 }
 
@@ -149,6 +154,7 @@ TFormSkein::~TFormSkein() {
   SetWarningHandler({});
   RemoveMessageDlgRoutine();
   main_words_model_->SetSession(nullptr);
+  details_model_->SetTree(nullptr);
   fData.reset();
   tags_ = TTagHandlers{};
 }
@@ -265,9 +271,7 @@ void TFormSkein::CreateWorkingPanel() {
   ElPopupButtonSkein->setFixedSize(48, 40);
   ElPopupButtonSkein->setToolTip(tr("Skeins: show the skeins of the chosen words"));
   connect(ElPopupButtonSkein, &QToolButton::clicked, this, [this] { Dispatch(tag::kSkeins); });
-  ElListBoxSelected = new QListWidget(AdvPanelLeft);
-  ElListBoxSelected->setObjectName("ElListBoxSelected");
-  ElListBoxSelected->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ElListBoxSelected = new TSelectedWordsList(AdvPanelLeft);
   ElListBoxSelected->setToolTip("select and press Del to clear here");
   ElListBoxSelected->setProperty("helpContext", tag::kHelpDetails);
   ElListBoxSelected->setFixedHeight(40);
@@ -278,14 +282,8 @@ void TFormSkein::CreateWorkingPanel() {
   ElEditTypeIn->setToolTip("type here to get to preferred words ");
   ElEditTypeIn->setPlaceholderText(tr("type a word"));
   main_words_model_ = new TMainWordsModel(this);
-  ElXTreeMain = new QTreeView(AdvPanelLeft);
-  ElXTreeMain->setObjectName("ElXTreeMain");
+  ElXTreeMain = new TMainWordsView(AdvPanelLeft);
   ElXTreeMain->setModel(main_words_model_);
-  ElXTreeMain->setRootIsDecorated(false);
-  ElXTreeMain->setUniformRowHeights(true);
-  ElXTreeMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ElXTreeMain->setDragEnabled(true);
-  ElXTreeMain->setAlternatingRowColors(false);
   ElXTreeMain->header()->setStretchLastSection(false);
   ElXTreeMain->header()->resizeSection(0, 98);
   ElXTreeMain->header()->resizeSection(1, 60);
@@ -324,18 +322,10 @@ void TFormSkein::CreateWorkingPanel() {
   add_tool("ElToolButtonClear", TIcon::clear, "clear any filtering");
   ElPageControl1 = new QTabWidget(AdvPanelRight);
   ElPageControl1->setObjectName("ElPageControl1");
-  details_model_ = new QStandardItemModel(0, 3, this);
-  details_model_->setHorizontalHeaderLabels({"Skein", "Freq.", "Details"});
-  ElXTreeDetail = new QTreeView(ElPageControl1);
-  ElXTreeDetail->setObjectName("ElXTreeDetail");
-  ElXTreeDetail->setModel(details_model_);
-  ElXTreeDetail->setUniformRowHeights(true);
-  ElXTreeDetail->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ElXTreeDetail->setIndentation(12);
+  details_model_ = new TDetailsModel(this);
+  ElXTreeDetail = new TDetailsView(ElPageControl1);
+  ElXTreeDetail->SetDetailsModel(details_model_);
   ElXTreeDetail->setProperty("helpContext", tag::kHelpDetails);
-  ElXTreeDetail->header()->resizeSection(0, 225);
-  ElXTreeDetail->header()->resizeSection(1, 48);
-  ElXTreeDetail->header()->resizeSection(2, 400);
   ElMemoNotes = new QPlainTextEdit(ElPageControl1);
   ElMemoNotes->setObjectName("ElMemoNotes");
   ElMemoNotes->setReadOnly(true);
@@ -543,16 +533,16 @@ void TFormSkein::ClearMainTree() {
 }
 
 void TFormSkein::ClearDetailsTree() {
-  const int rows = details_model_->rowCount();
+  const int32_t rows = details_model_->TreeRows();
   if (rows > 0)
     AdvOfficeStatusBar1->SetPanelText(status_panel::kStatusText,
                                       Q(MsgFmt("MVClearingNmanySkeinItems", IntToDecStr(rows))));
-  details_model_->removeRows(0, details_model_->rowCount());
+  details_model_->SetTree(nullptr);
 }
 
 void TFormSkein::MainTreeSelectionChanged() {
   if (main_words_model_->Updating()) return;
-  if (ElXTreeMain->selectionModel()->hasSelection()) SelectedTree = TSelectedTree::main_words;
+  if (ElXTreeMain->selectionModel()->hasSelection()) TreeSelected(ElXTreeMain);
   QStringList words;
   for (const QModelIndex& i : ElXTreeMain->selectionModel()->selectedRows())
     words << main_words_model_->Word(i.row());
@@ -560,14 +550,13 @@ void TFormSkein::MainTreeSelectionChanged() {
 }
 
 void TFormSkein::PutHintIntoSelectedList() {
-  ElListBoxSelected->clear();
-  auto* hint = new QListWidgetItem(Q(Msg("MVToSeeSkeinDetailsDoubleClick")));
-  hint->setForeground(QBrush(Qt::gray));
-  ElListBoxSelected->addItem(hint);
+  ElListBoxSelected->PutHint(Q(Msg("MVToSeeSkeinDetailsDoubleClick")));
 }
 
 void TFormSkein::FreeHolder(bool clear_stored_file) {
+  // The rows of both trees point into the session's lists.
   main_words_model_->SetSession(nullptr);
+  details_model_->SetTree(nullptr);
   ElMemoNotes->clear();
   fData.reset();
   if (clear_stored_file) {

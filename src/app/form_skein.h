@@ -65,12 +65,17 @@ namespace skein::app {
 
 class TFormConcordance;
 class TFormExport;
+class TDetailsModel;
+class TDetailsView;
+class TFormLemmaShower;
 class TFormSkeinWizard;
 class TSaveAsTxtDlgFeb2012;
 class TGuiProgressLink;
 class TGuiStatusSink;
 class TMainWordsModel;
+class TMainWordsView;
 class TProgressWindow;
+class TSelectedWordsList;
 class TSkeinStatusBar;
 
 class TFormSkein : public QMainWindow {
@@ -184,6 +189,46 @@ class TFormSkein : public QMainWindow {
   TFormSkeinWizard* Wizard() const { return wizard_; }
   bool ClosingFlag() const { return closing_; }
 
+  // ---- the two trees (form_skein_trees.cpp)
+  // The Skein command: the details of the chosen main words (those of the
+  // selected-words list, else the main tree's selected row), built as a job
+  // and shown flat or as a tree, expanded to the outline level.
+  void SkeinCommand();
+  // Filter: the relation checks of every details row as a job, then the
+  // rows that fail hidden; Clear shows every row again.
+  void FilterCommand();
+  void ClearFilterCommand();
+  // Show Details: the selected details rows in the lemma forms window.
+  void ShowDetailsCommand();
+  // The "as Tree" box clicked: the details tree filled again that way.
+  void AsTreeClicked(bool on);
+  // The outline level changed: the details tree expanded to it.
+  void ExpandToOutlineLevel();
+  // Header clicks: alphabetical for the first column, by frequency for the
+  // others.
+  void MainTreeHeaderClicked(int section);
+  void DetailsHeaderClicked(int section);
+  // Typed look-up in the tree that last had a row selected.
+  void TypedLookup(const QString& text);
+  // Adds the main word of a main-tree row to the selected-words list
+  // (double click, a drop), once.
+  void ChooseMainWord(int main_row);
+  // The details tree shown now (none before a Skein command), the tree rows
+  // selected in it (in the view's order) and their selection set: what the
+  // concordance, export and copy commands work on.
+  const TDetailsTree* DetailsTreeShown() const;
+  TDetailsTree* DetailsTreeShown();
+  std::vector<int32_t> DetailsSelectedRows() const;
+  std::vector<int32_t> DetailsSelectionSet() const;
+  // The tree that last had a row selected (the main tree at first).
+  QTreeView* SelectedTreeView() const { return selected_view_; }
+  TDetailsModel* DetailsModel() const { return details_model_; }
+  TDetailsView* DetailsView() const { return ElXTreeDetail; }
+  TFormLemmaShower* LemmaForms() const { return lemma_forms_; }
+  // Whether the trees are being filled, sorted, filtered or searched: the
+  // commands of the trees are refused meanwhile.
+  bool TreesUpdating() const;
+
  signals:
   // The end of each run of the build flow, whatever its branch.
   void buildFlowFinished();
@@ -198,6 +243,11 @@ class TFormSkein : public QMainWindow {
   void wordListsRequested();
   void makeIndexRequested();
   void aboutRequested();
+  // The Concordance command of the details tree: its tool button, its
+  // popup entry and a double click on a row.
+  void concordanceRequested();
+  // The end of every command of the trees that ran as a job.
+  void treesCommandFinished();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -251,6 +301,17 @@ class TFormSkein : public QMainWindow {
   void PutHintIntoSelectedList();
   // Status panel 1: the selected main words, joined by ",".
   void MainTreeSelectionChanged();
+  // (form_skein_trees.cpp)
+  void ConnectTrees();
+  void UpdateTreeCommands();
+  void FillDetailsTree(std::unique_ptr<TDetailsTree> tree, int32_t variants);
+  bool StartTreeJob(const std::string& name, TWork work, TJobRunner::TDone done,
+                    TShellOrTool progress);
+  void RestoreCountPanels();
+  void DetailsRowClicked(const QModelIndex& index);
+  void DetailsContextMenu(const QPoint& pos);
+  void TreeSelected(QTreeView* tree);
+  void DetailsLookupEnded(int32_t row, const TJobOutcome& outcome);
 
   // ---- state
   std::unique_ptr<TSkeinSession> fData;
@@ -265,6 +326,10 @@ class TFormSkein : public QMainWindow {
   bool fUseThousandsSeparator = true;
   bool as_A_Tree = false;
   bool InLookup = false;
+  std::optional<QString> pending_lookup_;                    // typed while a look-up ran
+  TMVSkeinSort main_order_ = TMVSkeinSort::sk_alphabetical;  // of the main tree's rows
+  std::vector<int32_t> SelectedItems;
+  QTreeView* selected_view_ = nullptr;
   bool language_change_requested = false;
   bool closing_ = false;
   bool close_after_job_ = false;
@@ -290,17 +355,19 @@ class TFormSkein : public QMainWindow {
   QSplitter* Splitter1;
   QWidget* AdvPanelLeft;
   QToolButton* ElPopupButtonSkein;
-  QListWidget* ElListBoxSelected;
+  TSelectedWordsList* ElListBoxSelected;
   QLineEdit* ElEditTypeIn;
-  QTreeView* ElXTreeMain;
+  TMainWordsView* ElXTreeMain;
   QWidget* AdvPanelRight;
   QToolBar* ElToolbar2;
   QTabWidget* ElPageControl1;
-  QTreeView* ElXTreeDetail;
+  TDetailsView* ElXTreeDetail;
   QPlainTextEdit* ElMemoNotes;
   TSkeinStatusBar* AdvOfficeStatusBar1;
   TMainWordsModel* main_words_model_;
-  QStandardItemModel* details_model_;
+  TDetailsModel* details_model_;
+  TFormLemmaShower* lemma_forms_ = nullptr;
+  QMenu* DetailedPopup = nullptr;
 
   // ---- menus
   std::map<int, QAction*> actions_;

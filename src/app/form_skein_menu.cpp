@@ -22,6 +22,7 @@
 #include "app/menu_tags.h"
 #include "app/progress_window.h"
 #include "app/qt_text.h"
+#include "app/selected_words_list.h"
 #include "app/status_bar.h"
 #include "app/stored_file.h"
 #include "runtime/log.h"
@@ -114,7 +115,6 @@ void TFormSkein::CreateMenus() {
   AddCommand(help, tag::kAbout, "About and Memory", {QKeySequence(Qt::Key_F9)});
 
   // Commands of dialogs that do not exist yet are shown but not offered.
-  for (int t : {tag::kSkeins}) unavailable_.insert(t);
 
   // Esc is the Stop button's key.
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -169,6 +169,7 @@ void TFormSkein::UpdateCommandStates() {
   AdvGlowButtonStop->setEnabled(true);
   if (wizard_) wizard_->setEnabled(!busy);
   setAcceptDrops(!busy);
+  UpdateTreeCommands();
 }
 
 void TFormSkein::UpdateLastFileItem() {
@@ -224,6 +225,9 @@ void TFormSkein::Dispatch(int t) {
       break;
     case tag::kListAllSkeins:
       ListAllSkeinsCommand();
+      break;
+    case tag::kSkeins:
+      SkeinCommand();
       break;
     default:
       // The Skein command reaches the details view here once it exists.

@@ -81,33 +81,18 @@ void TFormSkein::CreateOutputCommands() {
         break;
       }
   }
-  if (auto* b = findChild<QToolButton*>("ElToolButtonConcordance"))
-    connect(b, &QToolButton::clicked, this, &TFormSkein::ConcordanceCommand);
-  connect(ElXTreeDetail, &QTreeView::doubleClicked, this, &TFormSkein::ConcordanceCommand);
-  // The details tree's popup, unless the details view brings its own.
-  if (!findChild<QMenu*>("DetailedPopup")) {
-    auto* popup = new QMenu(this);
-    popup->setObjectName("DetailedPopup");
-    popup->addAction("Concordance", this, &TFormSkein::ConcordanceCommand)
-        ->setObjectName("DetailedPopupConcordance");
-    popup->addAction("Show Details")->setEnabled(false);
-    popup->addAction("Context Help", this, [] { OpenHelp(tag::kHelpDetails); });
-    ElXTreeDetail->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ElXTreeDetail, &QWidget::customContextMenuRequested, this,
-            [this, popup](const QPoint& at) {
-              popup->popup(ElXTreeDetail->viewport()->mapToGlobal(at));
-            });
-  }
+  // The details tree's Concordance button, popup entry and double click.
+  connect(this, &TFormSkein::concordanceRequested, this, &TFormSkein::ConcordanceCommand);
 }
 
 // ---- hooks to the details view
 
 const TDetailsTree* TFormSkein::CurrentDetailsTree() const {
-  return nullptr;  // no details view yet
+  return details_model_->Tree();
 }
 
 std::vector<int32_t> TFormSkein::CurrentDetailsSelection() const {
-  return {};  // no details view yet
+  return ElXTreeDetail->SelectedTreeRows();
 }
 
 std::optional<TExportTree> TFormSkein::CurrentExportTree(int32_t* selected_row) const {

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QMimeData>
 
 #include "app/qt_text.h"
 #include "runtime/text.h"
@@ -27,6 +28,36 @@ QString TMainWordsModel::Word(int row) const {
   TExtraSkeinBaseWordRec e;
   session_->MainWords().GetOne(row, e);
   return Q(e.SkeinBaseWordRec.str);
+}
+
+int TMainWordsModel::Slot(int row) const {
+  if (!session_ || updating_ || row < 0 || row >= rows_) return -1;
+  TExtraSkeinBaseWordRec e;
+  session_->MainWords().GetOne(row, e);
+  return e.based_on;
+}
+
+int TMainWordsModel::RowOfSlot(int slot) const {
+  if (!session_ || updating_) return -1;
+  TExtraSkeinBaseWordRec e;
+  for (int row = 0; row < rows_; ++row) {
+    session_->MainWords().GetOne(row, e);
+    if (e.based_on == slot) return row;
+  }
+  return -1;
+}
+
+QStringList TMainWordsModel::mimeTypes() const {
+  return {QStringLiteral("text/plain")};
+}
+
+QMimeData* TMainWordsModel::mimeData(const QModelIndexList& indexes) const {
+  QStringList words;
+  for (const QModelIndex& i : indexes)
+    if (i.column() == 0) words << Word(i.row());
+  auto* m = new QMimeData;
+  m->setText(words.join('\n'));
+  return m;
 }
 
 QModelIndex TMainWordsModel::index(int row, int column, const QModelIndex& parent) const {

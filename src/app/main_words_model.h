@@ -33,6 +33,16 @@ class TMainWordsModel : public QAbstractItemModel {
 
   // The word of a row ("" outside the list).
   QString Word(int row) const;
+  // The main word's slot in the skein index (-1 outside the list), and the
+  // row that shows a slot now (-1 when none does): the slot stays with the
+  // word however the list is sorted.
+  int Slot(int row) const;
+  int RowOfSlot(int slot) const;
+
+  // A drag carries the words as plain text, one a line.
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;

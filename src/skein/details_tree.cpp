@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -49,6 +50,20 @@ int CompareDashed(std::string_view a, std::string_view b) {
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// The first eight bytes of a text as CompareDashed sees them, as a number in
+// the same order (a text that ends early is padded with zero bytes, which
+// sort first). Two texts whose prefixes differ compare as their prefixes do;
+// equal prefixes say nothing.
+uint64_t DashedPrefix(std::string_view a) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    const unsigned char x =
+        i < a.size() ? (a[i] == ' ' ? '-' : static_cast<unsigned char>(a[i])) : 0;
+    key = (key << 8) | x;
+  }
+  return key;
 }
 
 // An entry spans three cache lines; a row reads from each.
@@ -193,6 +208,14 @@ std::string TDetailsTree::DetailsText(int32_t row) const {
 
 void TDetailsTree::Sort(TMVSkeinSort how) {
   if (rows_.empty()) return;
+  // Alphabetical: the texts' prefixes are read once, so that most
+  // comparisons touch no text.
+  std::vector<uint64_t> prefix;
+  if (how != TMVSkeinSort::sk_frequency) {
+    prefix.resize(rows_.size());
+    for (size_t r = 0; r < rows_.size(); ++r)
+      prefix[r] = DashedPrefix(Cluster(static_cast<int32_t>(r)));
+  }
   for (TRow& parent : rows_) {
     if (parent.child_count < 2) continue;
     auto first = children_.begin() + parent.children_at;
@@ -203,6 +226,8 @@ void TDetailsTree::Sort(TMVSkeinSort how) {
       });
     } else {
       std::stable_sort(first, last, [&](int32_t a, int32_t b) {
+        const uint64_t pa = prefix[At(a)], pb = prefix[At(b)];
+        if (pa != pb) return pa < pb;
         return CompareDashed(Cluster(a), Cluster(b)) < 0;
       });
     }

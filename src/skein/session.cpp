@@ -251,7 +251,67 @@ std::string TSkeinSession::NotAMainWordReason(const std::string& word) const {
 bool TSkeinSession::BuildDetails(const std::vector<int32_t>& main_word_indexes, bool as_tree) {
   RequireSkeins();
   std::vector<int32_t> items = main_word_indexes;
-  return holder_->BuildDetailedClusterlist(items, as_tree);
+  details_as_tree_ = false;
+  const bool any = holder_->BuildDetailedClusterlist(items, as_tree);
+  details_as_tree_ = any && as_tree;
+  return any;
+}
+
+void TSkeinSession::OrganiseDetailsAsTree() {
+  if (details_as_tree_ || holder_->DetailedClusterList->Count() == 0) return;
+  holder_->DetailedClusterList->BuildClusterTree();
+  details_as_tree_ = true;
+}
+
+TMVSkeinSort TSkeinSession::SortChoice() const {
+  return holder_->sorting;
+}
+
+void TSkeinSession::SetSortChoice(TMVSkeinSort sort) {
+  holder_->sorting = sort;
+}
+
+int32_t TSkeinSession::LookupMainWord(const std::string& pattern) {
+  T_WholeSkeinHolder& h = *holder_;
+  h.SetLookupSearchRec(pattern);
+  const TSkeinBaseWordRecList& words = MainWords();
+  TExtraSkeinBaseWordRec e;
+  for (int32_t i = 0; i < words.Count(); ++i) {
+    MyYieldProcess();
+    if (StopRequested()) return -1;
+    words.GetOne(i, e);
+    if (h.SearchWordFoundInContext(e.SkeinBaseWordRec.str)) return i;
+  }
+  return -1;
+}
+
+int32_t TSkeinSession::LookupDetailsRow(const TDetailsTree& tree, const std::string& pattern) {
+  T_WholeSkeinHolder& h = *holder_;
+  h.SetLookupSearchRec(pattern);
+  if (tree.Count() == 0) return -1;
+  // Depth first, a row before its children, hidden rows with all below
+  // them left out.
+  std::vector<std::pair<int32_t, int32_t>> path;  // (row, next child)
+  auto accepts = [&](int32_t row) {
+    MyYieldProcess();
+    return !StopRequested() && h.SearchWordFoundInContext(tree.Cluster(row));
+  };
+  if (tree.Hidden(TDetailsTree::kRoot)) return -1;
+  if (accepts(TDetailsTree::kRoot)) return TDetailsTree::kRoot;
+  path.emplace_back(TDetailsTree::kRoot, 0);
+  while (!path.empty()) {
+    if (StopRequested()) return -1;
+    auto& [at, next] = path.back();
+    if (next >= tree.ChildCount(at)) {
+      path.pop_back();
+      continue;
+    }
+    const int32_t child = tree.Child(at, next++);
+    if (tree.Hidden(child)) continue;
+    if (accepts(child)) return child;
+    if (tree.ChildCount(child) > 0) path.emplace_back(child, 0);
+  }
+  return -1;
 }
 
 const TStrAndClusterDetailsList& TSkeinSession::Details() const {

@@ -176,6 +176,25 @@ class TSkeinSession {
   // True when the list has an entry.
   bool BuildDetails(const std::vector<int32_t>& main_word_indexes, bool as_tree);
   const TStrAndClusterDetailsList& Details() const;
+  // Whether Details() has its tree organisation (patterns and extensions).
+  bool DetailsAsTree() const { return details_as_tree_; }
+  // Adds the tree organisation to Details() when it was built without one
+  // (once; the variants stay as they are).
+  void OrganiseDetailsAsTree();
+
+  // The sort choice shared by the main words and the details tree; setting
+  // it sorts nothing (SortMainWords and TDetailsTree::Sort do).
+  TMVSkeinSort SortChoice() const;
+  void SetSortChoice(TMVSkeinSort sort);
+
+  // Typed look-up with the holder's look-up word (`*` any run of
+  // characters, `?` one character, a whole word, case ignored): the first
+  // main word in the list's current order that matches, or the first row of
+  // the tree, in tree order, whose variant holds a matching word (hidden
+  // rows and rows under them are passed over). -1 when none does, or once
+  // the stop level has risen.
+  int32_t LookupMainWord(const std::string& pattern);
+  int32_t LookupDetailsRow(const TDetailsTree& tree, const std::string& pattern);
 
   // Filter over every row of a tree of Details(): the corpus total from the
   // index and the relation checks from the settings store, then the checks
@@ -205,6 +224,7 @@ class TSkeinSession {
   std::unique_ptr<T_WholeSkeinHolder> holder_;
   TIndexState state_;
   TMutual_info_settings32 index_relations_;  // as loaded from the index
+  bool details_as_tree_ = false;
 };
 
 }  // namespace skein

@@ -6,6 +6,7 @@
 // window is taken); TEXTS a folder of texts shown in the index maker.
 // scripts/screenshots.sh runs it under Xvfb on the bundled sample.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
@@ -14,19 +15,24 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/centred_message.h"
 #include "app/concordance_model.h"
 #include "app/concordance_window.h"
+#include "app/details_model.h"
+#include "app/details_view.h"
 #include "app/form_export.h"
 #include "app/form_skein.h"
 #include "app/form_skein_wizard.h"
 #include "app/index_maker_dialog.h"
+#include "app/lemma_forms_window.h"
 #include "app/main_words_model.h"
 #include "app/menu_tags.h"
 #include "app/preferences_dialog.h"
@@ -135,6 +141,65 @@ int main(int argc, char** argv) {
   w.findChild<QTabWidget*>("ElPageControl1")->setCurrentIndex(1);  // the notes
   Settle();
   ok &= Save(Shot(&w), "working-panel.png");
+
+  // The skeins of a frequent main word as a tree, expanded to level 2.
+  {
+    TSkeinSession& session = *w.Session();
+    session.SortMainWords(TMVSkeinSort::sk_frequency);
+    w.MainWordsModel()->Refresh();
+    const int row = std::min(3, w.MainWordsModel()->rowCount() - 1);
+    w.findChild<QListWidget*>("ElListBoxSelected")->clear();
+    w.ChooseMainWord(row);
+    tree->setCurrentIndex(w.MainWordsModel()->index(row, 0));
+    w.findChild<QCheckBox*>("AdvOfficeCheckBoxAsTree")->setChecked(true);
+    w.findChild<QSpinBox*>("ElSpinEditLevel")->setEnabled(true);
+    w.findChild<QSpinBox*>("ElSpinEditLevel")->setValue(2);
+    w.findChild<QTabWidget*>("ElPageControl1")->setCurrentIndex(0);
+    w.SkeinCommand();
+    w.Jobs().WaitUntilIdle();
+    Settle();
+    TDetailsView& details = *w.DetailsView();
+    const QModelIndex root = w.DetailsModel()->index(0, 0);
+    // A row with extensions, open, selected.
+    for (int r = 0; r < w.DetailsModel()->rowCount(root); ++r) {
+      const QModelIndex i = w.DetailsModel()->index(r, 0, root);
+      if (w.DetailsModel()->rowCount(i) >= 3) {
+        details.setCurrentIndex(i);
+        break;
+      }
+    }
+    Settle();
+    ok &= Save(Shot(&w), "details-tree.png");
+
+    // Filtered by mutual information: the rows that pass, with the words
+    // that passed in "Details".
+    SetField("checks.mi", "true");
+    SetField("checks.mi_min", "3");
+    SetField("checks.hide_failing", "true");
+    SetField("checks.test_all_words", "true");
+    w.FilterCommand();
+    w.Jobs().WaitUntilIdle();
+    Settle();
+    ok &= Save(Shot(&w), "details-filtered.png");
+
+    // Show Details of the selected row: the lemma forms window.
+    const QModelIndex current = details.currentIndex();
+    if (current.isValid() && current != root) {
+      details.selectionModel()->select(
+          current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      w.ShowDetailsCommand();
+      w.Jobs().WaitUntilIdle();
+      Settle();
+      TFormLemmaShower& lemma = *w.LemmaForms();
+      lemma.move(w.mapToGlobal(QPoint(w.width() - lemma.width() - 40, 120)));
+      Settle();
+      ok &= Save(Shot(&w, {&lemma}), "lemma-forms.png");
+      lemma.hide();
+    } else {
+      std::fprintf(stderr, "no row for Show Details\n");
+      ok = false;
+    }
+  }
 
   // The Concordance window over the hand-over of a frequent word's first
   // variants, the whole text of one line below them.

@@ -1,0 +1,719 @@
+// The two trees of the main window driven as a user would: choosing main
+// words, the Skein command, the details tree flat and as a tree with its
+// outline level, header sorts, Filter and Clear, the single click, typed
+// look-up, Show Details with the lemma forms window; the models under the
+// model tester; and the details rows read through the model, compared with
+// what `skein show` prints for the same words.
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/details_model.h"
+#include "app/details_view.h"
+#include "app/lemma_forms_window.h"
+#include "app/main_words_model.h"
+#include "app/selected_words_list.h"
+#include "app/skein_application.h"
+#include "app/stored_file.h"
+#include "gui_fixture.h"
+#include "runtime/messages.h"
+#include "runtime/settings_store.h"
+#include "runtime/yield.h"
+#include "skein/details_tree.h"
+#include "skein/lookup_word.h"
+
+using namespace skein;
+using namespace skein::app;
+using skein::test::TGuiTempDir;
+
+namespace {
+
+// Every row of the model, depth first, as `skein show` prints it: two blanks
+// a level, the three cells tab-separated. With a view, only the rows it
+// shows (below expanded rows).
+QString ReadModel(const QAbstractItemModel& m, const QTreeView* view = nullptr) {
+  QString out = "Skein\tFreq.\tDetails\n";
+  std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+    for (int r = 0; r < m.rowCount(parent); ++r) {
+      const QModelIndex i = m.index(r, 0, parent);
+      out += QString(2 * depth, ' ') + m.data(i).toString() + '\t' +
+             m.data(i.siblingAtColumn(1)).toString() + '\t' +
+             m.data(i.siblingAtColumn(2)).toString() + '\n';
+      if (!view || view->isExpanded(i)) walk(i, depth + 1);
+    }
+  };
+  walk({}, 0);
+  return out;
+}
+
+// The standard output of the command (its error output instead when
+// `errors`).
+QString RunSkein(const QString& arguments, bool errors = false) {
+  const std::string command = std::string("'") + SKEIN_CLI_PATH + "' " + S(arguments) +
+                              (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return Q(out);
+}
+
+void Set(const std::string& field, const std::string& value) {
+  SetField(field, value);
+  SaveSettings();
+}
+
+}  // namespace
+
+class TreesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TGuiTempDir> dir_;
+  std::unique_ptr<test::TSampleIndex> sample_;
+  test::TMessageLog messages_;
+  std::string tokens_;
+  std::unique_ptr<TSkeinApplication> app_;
+
+  TFormSkein& W() { return *app_->Main(); }
+  TDetailsModel& Details() { return *W().DetailsModel(); }
+  TDetailsView& DetailsView() { return *W().DetailsView(); }
+  const TDetailsTree& Tree() { return *W().DetailsTreeShown(); }
+  TSelectedWordsList& Selected() {
+    return *W().findChild<TSelectedWordsList*>("ElListBoxSelected");
+  }
+  QTreeView& MainTree() { return *W().findChild<QTreeView*>("ElXTreeMain"); }
+  QCheckBox& AsTree() { return *W().findChild<QCheckBox*>("AdvOfficeCheckBoxAsTree"); }
+
+  // The window on the sample index with its main words shown.
+  void Open() {
+    app_.reset();
+    messages_.Clear();
+    app_ = std::make_unique<TSkeinApplication>(QStringList{Q(tokens_)});
+    app_->Show();
+    QSignalSpy finished(&W(), &TFormSkein::buildFlowFinished);
+    QVERIFY(test::WaitForFlow(W(), finished));
+    QVERIFY(W().MainWordsModel()->rowCount() > 0);
+  }
+  void WaitIdle() {
+    W().Jobs().WaitUntilIdle();
+    QCoreApplication::processEvents();
+  }
+  int MainRow(const std::string& word) { return W().Session()->FindMainWord(word); }
+  // The main words, most frequent first.
+  std::string MainWordAt(int rank) {
+    W().Session()->SortMainWords(TMVSkeinSort::sk_frequency);
+    TExtraSkeinBaseWordRec e;
+    W().Session()->MainWords().GetOne(rank, e);
+    W().MainWordsModel()->Refresh();
+    return e.SkeinBaseWordRec.str;
+  }
+  // The Skein command on these words, flat or as a tree.
+  void Skein(const std::vector<std::string>& words, bool as_tree) {
+    Selected().clear();
+    for (const auto& w : words) W().ChooseMainWord(MainRow(w));
+    AsTree().setChecked(as_tree);
+    W().SkeinCommand();
+    WaitIdle();
+    QVERIFY(W().DetailsTreeShown() != nullptr);
+  }
+  void Filter() {
+    W().FilterCommand();
+    WaitIdle();
+  }
+  void SelectDetailsRows(const std::vector<int32_t>& rows) {
+    DetailsView().selectionModel()->clearSelection();
+    for (int32_t r : rows) {
+      const QModelIndex i = Details().IndexOfRow(r);
+      QVERIFY(i.isValid());
+      DetailsView().selectionModel()->select(
+          i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    DetailsView().selectionModel()->setCurrentIndex(Details().IndexOfRow(rows.front()),
+                                                    QItemSelectionModel::NoUpdate);
+  }
+  // A row of the tree view that has children.
+  int32_t RowWithChildren(int min_children = 1) {
+    for (int32_t r = 1; r < Tree().Count(); ++r)
+      if (Tree().ChildCount(r) >= min_children) return r;
+    return -1;
+  }
+  void FilterSettings() {
+    Set("checks.lookup_required", "false");
+    Set("checks.hide_failing", "true");
+    Set("checks.test_all_words", "true");
+    Set("checks.mi", "true");
+    Set("checks.mi_min", "2");
+  }
+
+ private slots:
+  void initTestCase() {
+    test::QuietOffscreenWarnings();
+    dir_ = std::make_unique<TGuiTempDir>();
+    sample_ = std::make_unique<test::TSampleIndex>(*dir_);
+    tokens_ = sample_->Fresh("trees", true);
+    messages_.Install();
+  }
+  void init() {
+    LoadSettingsFrom(*dir_ / "settings.toml");
+    Set("skein.sort_by_frequency", "true");
+    StoredFile().Clear();
+    Open();
+  }
+  void cleanup() { app_.reset(); }
+  void cleanupTestCase() { SetMessageRecorder({}); }
+
+  // The rows read through the model equal what `skein show` prints, for
+  // several words: flat and as a tree, in list order and sorted by either
+  // header, filtered; and the rows a view expanded to an outline level
+  // shows equal `--level`.
+  void detailsRowsEqualTheCommand() {
+    FilterSettings();
+    const std::vector<std::string> words = {MainWordAt(0), MainWordAt(1), MainWordAt(5),
+                                            MainWordAt(W().Session()->MainWords().Count() / 3)};
+    struct TCase {
+      bool tree;
+      bool by_frequency;   // the setting
+      const char* header;  // "": as filled; "alpha"/"freq": after a header click
+      bool filter;
+    };
+    const TCase cases[] = {
+        {false, false, "", false},   {true, false, "", false},      {true, true, "", false},
+        {false, true, "", true},     {true, true, "", true},        {true, false, "alpha", false},
+        {true, false, "freq", true}, {false, false, "alpha", true},
+    };
+    for (const std::string& word : words) {
+      for (const TCase& c : cases) {
+        Set("skein.sort_by_frequency", c.by_frequency ? "true" : "false");
+        Skein({word}, c.tree);
+        if (std::string(c.header) == "alpha") W().DetailsHeaderClicked(0);
+        if (std::string(c.header) == "freq") W().DetailsHeaderClicked(2);
+        if (c.filter) Filter();
+        QString args = Q(tokens_) + " '" + Q(word) + "'";
+        if (c.tree) args += " --tree";
+        if (c.filter) args += " --filter";
+        if (*c.header) args += QString(" --sort ") + c.header;
+        const QString expected = RunSkein("show " + args);
+        QVERIFY2(expected.count('\n') > 2, qPrintable(args));
+        QCOMPARE(ReadModel(Details()), expected);
+      }
+    }
+    // Two words: the variants of the first that hold the second.
+    Set("skein.sort_by_frequency", "true");
+    Skein({words[0], words[1]}, true);
+    QCOMPARE(ReadModel(Details()), RunSkein("show " + Q(tokens_) + " '" + Q(words[0]) + "' '" +
+                                            Q(words[1]) + "' --tree"));
+    // The outline level: the rows shown below expanded rows.
+    for (int level : {1, 2, 3}) {
+      Skein({words[0]}, true);
+      W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(level);
+      QCOMPARE(W().LevelValue(), level);
+      QCOMPARE(ReadModel(Details(), &DetailsView()),
+               RunSkein("show " + Q(tokens_) + " '" + Q(words[0]) + "' --tree --level " +
+                        QString::number(level)));
+    }
+  }
+
+  // Both models keep the model tester's rules through filling, sorting,
+  // filtering, clearing and changing the outline level.
+  void modelsPassTheTester() {
+    FilterSettings();
+    QAbstractItemModelTester main(W().MainWordsModel(),
+                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester details(&Details(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const std::string word = MainWordAt(0);
+    for (bool tree : {false, true}) {
+      Skein({word}, tree);
+      W().DetailsHeaderClicked(1);
+      Filter();
+      QVERIFY(Details().AnyHidden());
+      W().DetailsHeaderClicked(0);
+      W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(3);
+      W().ClearFilterCommand();
+      QVERIFY(!Details().AnyHidden());
+      W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(1);
+      Filter();
+      W().DetailsHeaderClicked(1);
+    }
+    W().MainTreeHeaderClicked(0);
+    W().MainTreeHeaderClicked(1);
+    W().Dispatch(26);  // Close empties both
+    QCOMPARE(Details().rowCount(), 0);
+    QCOMPARE(W().MainWordsModel()->rowCount(), 0);
+  }
+
+  // Sorting and filtering keep the view's expanded rows and selection on
+  // the same rows; a row the filter hides drops out of them.
+  void expansionAndSelectionFollowTheRows() {
+    FilterSettings();
+    Skein({MainWordAt(0)}, true);
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(3);
+    const int32_t parent = RowWithChildren();
+    QVERIFY(parent > 0);
+    const int32_t child = Tree().Child(parent, 0);
+    QVERIFY(DetailsView().isExpanded(Details().IndexOfRow(parent)) == (Tree().Depth(parent) < 3));
+    SelectDetailsRows({child});
+    W().DetailsHeaderClicked(0);
+    QCOMPARE(DetailsView().SelectedTreeRows(), std::vector<int32_t>{child});
+    QCOMPARE(DetailsView().isExpanded(Details().IndexOfRow(parent)), Tree().Depth(parent) < 3);
+    W().DetailsHeaderClicked(1);
+    QCOMPARE(DetailsView().SelectedTreeRows(), std::vector<int32_t>{child});
+    Filter();
+    const bool shown = Details().Shown(child);
+    QCOMPARE(DetailsView().SelectedTreeRows().size(), shown ? size_t{1} : size_t{0});
+    W().ClearFilterCommand();
+    for (int32_t r = 0; r < Tree().Count(); ++r) QVERIFY(Details().Shown(r));
+  }
+
+  // The main tree: the count less one (a stored count of 1 shows 0), the
+  // header re-sorting it, a word chosen twice listed once, Delete, and the
+  // Skein command with an empty list taking the selected row.
+  void mainTreeAndSelectedWords() {
+    Set("index.main_word_min_freq", "0");
+    Open();
+    // The window is opened again below: the model is taken anew each time.
+    auto m = [this]() -> TMainWordsModel& { return *W().MainWordsModel(); };
+    bool seen_one = false;
+    for (int r = 0; r < m().rowCount(); ++r) {
+      TExtraSkeinBaseWordRec e;
+      W().Session()->MainWords().GetOne(r, e);
+      if (e.SkeinBaseWordRec.WordnumAndFreq.freq != 1) continue;
+      QCOMPARE(m().data(m().index(r, 1)).toString(), QString("0"));
+      seen_one = true;
+      break;
+    }
+    QVERIFY(seen_one);
+    Set("index.main_word_min_freq", "1");
+
+    // Header: "Word" sorts alphabetically, "Freq" by frequency.
+    W().MainTreeHeaderClicked(0);
+    QCOMPARE(W().Session()->SortChoice(), TMVSkeinSort::sk_alphabetical);
+    QVERIFY(QString::localeAwareCompare(m().Word(0), m().Word(m().rowCount() - 1)) <= 0);
+    W().MainTreeHeaderClicked(1);
+    QCOMPARE(W().Session()->SortChoice(), TMVSkeinSort::sk_frequency);
+    // A details header click changes the shared choice but not the rows of
+    // the main tree; a click on its "Word" header still sorts them.
+    Skein({MainWordAt(0)}, false);
+    W().DetailsHeaderClicked(0);
+    QCOMPARE(W().Session()->SortChoice(), TMVSkeinSort::sk_alphabetical);
+    const QString first = m().Word(0);
+    W().MainTreeHeaderClicked(0);
+    QVERIFY(m().Word(0) != first);
+    W().MainTreeHeaderClicked(1);
+
+    // Double-clicking the same word twice lists it once, in place of the hint.
+    Open();
+    QCOMPARE(Selected().count(), 1);
+    QVERIFY(!Selected().SlotOf(0));
+    const QRect rect = MainTree().visualRect(m().index(2, 0));
+    QTest::mouseDClick(MainTree().viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(MainTree().viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(Selected().count(), 1);
+    QCOMPARE(Selected().item(0)->text(), m().Word(2));
+    // Sorting the main words keeps the chosen word.
+    const QString chosen = m().Word(2);
+    W().MainTreeHeaderClicked(0);
+    W().ChooseMainWord(0);
+    W().SkeinCommand();
+    WaitIdle();
+    QCOMPARE(Tree().SkeinText(TDetailsTree::kRoot), S(chosen));
+    // A drop that did not start in the main tree is refused.
+    QMimeData mime;
+    mime.setText("the");
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Selected().viewport(), &drop);
+    QCOMPARE(Selected().count(), 2);
+    // Delete in the popup removes the selected entries.
+    Selected().item(0)->setSelected(true);
+    Selected().Popup()->findChild<QAction*>("PopupMenuSelectedDelete")->trigger();
+    QCOMPARE(Selected().count(), 1);
+    QCOMPARE(Selected().item(0)->text(), m().Word(0));
+
+    // An empty list: the selected row of the main tree is taken.
+    Selected().clear();
+    MainTree().setCurrentIndex(m().index(3, 0));
+    W().SkeinCommand();
+    WaitIdle();
+    QCOMPARE(Selected().count(), 1);
+    QCOMPARE(Selected().item(0)->text(), m().Word(3));
+    QCOMPARE(Tree().SkeinText(TDetailsTree::kRoot), S(m().Word(3)));
+    // Nothing chosen and nothing selected: the message, nothing else.
+    Selected().clear();
+    MainTree().selectionModel()->clearSelection();
+    messages_.Clear();
+    const int32_t rows = Details().TreeRows();
+    W().SkeinCommand();
+    WaitIdle();
+    QVERIFY(messages_.Any(Q(Msg("MVToSeeSkeinDetailsGetWordsIntoListbox"))));
+    QCOMPARE(messages_.shown.back().help_topic, 5210);
+    QCOMPARE(Details().TreeRows(), rows);
+  }
+
+  // The details texts: flat view leaves out variants without occurrences,
+  // the tree view keeps one with extensions; "(+R) N" against " N"; the
+  // root names the main word with the grand total; the status texts.
+  void detailsTexts() {
+    const std::string word = MainWordAt(0);
+    Skein({word}, true);
+    const TDetailsTree& tree = Tree();
+    QCOMPARE(tree.SkeinText(TDetailsTree::kRoot), word);
+    QCOMPARE(W().StatusText(2), Q(IntToDecStr(tree.GrandTotal())));
+    QVERIFY(DetailsView().isExpanded(Details().index(0, 0)));
+    QCOMPARE(DetailsView().currentIndex(), Details().index(0, 0));
+    int32_t pattern = -1, both = -1;
+    for (int32_t r = 1; r < tree.Count(); ++r) {
+      if (tree.Occurrences(r) == 0 && tree.ChildCount(r) > 0 && pattern < 0) pattern = r;
+      if (tree.Occurrences(r) > 0 && tree.ChildCount(r) > 0 && both < 0) both = r;
+    }
+    QVERIFY(pattern > 0);
+    QVERIFY(both > 0);
+    int64_t extensions = 0;
+    for (int32_t i = 0; i < tree.ChildCount(both); ++i)
+      extensions += tree.Occurrences(tree.Child(both, i));
+    const QString both_text = Q(tree.SkeinText(both));
+    const int32_t own = tree.Occurrences(both);
+    const QModelIndex at = Details().IndexOfRow(both, 1);
+    QCOMPARE(Details().data(at).toString(), QString("(+%1) %2").arg(extensions).arg(own));
+    QCOMPARE(Details().data(at, Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
+    const QString pattern_text = Q(tree.SkeinText(pattern));
+
+    // Flat: the pattern is gone, the variant shows " N".
+    Skein({word}, false);
+    bool found_both = false, found_pattern = false;
+    const QModelIndex root = Details().index(0, 0);
+    for (int r = 0; r < Details().rowCount(root); ++r) {
+      const QModelIndex i = Details().index(r, 0, root);
+      QCOMPARE(Details().rowCount(i), 0);
+      if (Details().data(i).toString() == pattern_text) found_pattern = true;
+      if (Details().data(i).toString() == both_text) {
+        found_both = true;
+        QCOMPARE(Details().data(i.siblingAtColumn(1)).toString(), QString(" %1").arg(own));
+      }
+    }
+    QVERIFY(found_both);
+    QVERIFY(!found_pattern);
+    // The outline level does nothing in the flat view.
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(4);
+    QVERIFY(!DetailsView().isExpanded(Details().index(0, 0, root)) ||
+            Details().rowCount(Details().index(0, 0, root)) == 0);
+
+    // "as Tree" ticked: the same list as a tree again.
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(1);
+    AsTree().click();
+    WaitIdle();
+    QVERIFY(Tree().AsTree());
+    QVERIFY(W().findChild<QSpinBox*>("ElSpinEditLevel")->isEnabled());
+    QCOMPARE(ReadModel(Details()), RunSkein("show " + Q(tokens_) + " '" + Q(word) + "' --tree"));
+
+    // A single click on a row: its words and count in the status bar; on
+    // the root: nothing.
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(2);
+    const QModelIndex first = Details().index(0, 0, Details().index(0, 0));
+    W().findChild<QTabWidget*>("ElPageControl1")->setCurrentIndex(0);
+    QTest::mouseClick(DetailsView().viewport(), Qt::LeftButton, {},
+                      DetailsView().visualRect(first).center());
+    const int32_t row = Details().RowOf(first);
+    QCOMPARE(W().StatusText(2),
+             Q(Tree().Cluster(row) + " (" + IntToDecStr(Tree().Occurrences(row)) + ")"));
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(1);
+    QCOMPARE(W().StatusText(2), Q(MsgFmt("MVExpandingSkeinItemsToLevelD", 1)));
+    QTest::mouseClick(DetailsView().viewport(), Qt::LeftButton, {},
+                      DetailsView().visualRect(Details().index(0, 0)).center());
+    QCOMPARE(W().StatusText(2), Q(MsgFmt("MVExpandingSkeinItemsToLevelD", 1)));
+    // A double click asks for the concordance.
+    QSignalSpy concordance(&W(), &TFormSkein::concordanceRequested);
+    QTest::mouseDClick(DetailsView().viewport(), Qt::LeftButton, {},
+                       DetailsView().visualRect(Details().index(0, 0)).center());
+    QCOMPARE(concordance.count(), 1);
+  }
+
+  // Outline levels 1 and 2: level 1 expands the root alone; level 2 its
+  // children with extensions too.
+  void outlineLevels() {
+    Skein({MainWordAt(0)}, true);
+    const QModelIndex root = Details().index(0, 0);
+    auto expanded_at = [&](int depth) {
+      int n = 0;
+      std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& p, int d) {
+        for (int r = 0; r < Details().rowCount(p); ++r) {
+          const QModelIndex i = Details().index(r, 0, p);
+          if (d + 1 == depth && DetailsView().isExpanded(i)) ++n;
+          walk(i, d + 1);
+        }
+      };
+      walk(root, 0);
+      return n;
+    };
+    QVERIFY(DetailsView().isExpanded(root));
+    QCOMPARE(expanded_at(1), 0);
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(2);
+    int with_children = 0;
+    for (int r = 0; r < Details().rowCount(root); ++r)
+      if (Details().hasChildren(Details().index(r, 0, root))) ++with_children;
+    QVERIFY(with_children > 0);
+    QCOMPARE(expanded_at(1), with_children);
+    QCOMPARE(expanded_at(2), 0);
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(9);
+    QCOMPARE(W().LevelValue(), 8);
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(1);
+    QCOMPARE(expanded_at(1), 0);
+    QVERIFY(DetailsView().isExpanded(root));
+  }
+
+  // Filter: the status text counts the root; a variant that fails with an
+  // extension that passes stays; Clear shows every row again and keeps the
+  // texts of column 2; a tree of the root alone; Stop.
+  void filterAndClear() {
+    FilterSettings();
+    Skein({MainWordAt(0)}, true);
+    const int32_t n = Tree().Count();
+    Filter();
+    int32_t hidden = 0;
+    for (int32_t r = 1; r < n; ++r)
+      if (Tree().Hidden(r)) ++hidden;
+    QVERIFY(hidden > 0);
+    QVERIFY(hidden < n - 1);
+    // The count of rows that passed, out of all rows with the root: as the
+    // command says it.
+    const QString word = Q(Tree().Cluster(TDetailsTree::kRoot));
+    const QString said =
+        RunSkein("show " + Q(tokens_) + " '" + word + "' --tree --filter", true).trimmed();
+    QCOMPARE(QString(W().StatusText(2)).remove(','), said);
+    QVERIFY(said.endsWith(" out of " + QString::number(n) + " remain after filtering"));
+    const int passed = said.section(' ', 0, 0).toInt();
+    QVERIFY(passed > 20);
+    QCOMPARE(W().findChild<QTabWidget*>("ElPageControl1")->currentIndex(), 0);
+    // A shown row whose own check failed holds a shown extension.
+    for (int32_t r = 1; r < n; ++r) {
+      if (Tree().Hidden(r) || !Tree().DetailsText(r).empty() || Tree().ChildCount(r) == 0) continue;
+      bool shown_child = false;
+      for (int32_t i = 0; i < Tree().ChildCount(r); ++i)
+        shown_child |= !Tree().Hidden(Tree().Child(r, i));
+      QVERIFY2(shown_child, "a failing row kept without a passing extension");
+    }
+    // Clear: every row shown, column 2 kept, status empty.
+    QStringList before;
+    for (int32_t r = 0; r < n; ++r) before << Q(Tree().DetailsText(r));
+    W().ClearFilterCommand();
+    QCOMPARE(W().StatusText(2), QString());
+    QStringList after;
+    for (int32_t r = 0; r < n; ++r) {
+      QVERIFY(Details().Shown(r));
+      after << Details().data(Details().IndexOfRow(r, 2)).toString();
+    }
+    QCOMPARE(after, before);
+
+    // Stop during the checks: only the rows tested are counted, nothing is
+    // hidden.
+    W().ClearFilterCommand();
+    int calls = 0;
+    SetYieldIntervalMs(0);
+    SetYieldRoutine([&calls] {
+      if (++calls == 20) RaiseStopLevel();
+    });
+    Filter();
+    SetYieldRoutine({});
+    SetYieldIntervalMs(50);
+    for (int32_t r = 0; r < n; ++r) QVERIFY(!Tree().Hidden(r));
+    const QString stopped = QString(W().StatusText(2)).remove(',');
+    QVERIFY(stopped.endsWith(" out of " + QString::number(n) + " remain after filtering"));
+    QVERIFY(stopped.section(' ', 0, 0).toInt() < passed);
+
+    // A tree of the root alone: no check runs; 0 out of 1.
+    TStrAndClusterDetailsList empty(&W().Session()->Holder(), 0);
+    Details().SetTree(std::make_unique<TDetailsTree>(empty, false, "root"));
+    QCOMPARE(Details().TreeRows(), 1);
+    Filter();
+    QCOMPARE(W().StatusText(2), Q(MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", "0", "1")));
+    QCOMPARE(Details().rowCount(), 1);
+    QVERIFY(!Details().AnyHidden());
+    Details().SetTree(nullptr);
+  }
+
+  // While a job of the trees runs, their other commands are refused.
+  void commandsRefusedWhileUpdating() {
+    FilterSettings();
+    const std::string word = MainWordAt(0);
+    Skein({word}, true);
+    W().Jobs().Start("hold", [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); },
+                     {});
+    const int32_t rows = Details().TreeRows();
+    W().SkeinCommand();
+    W().FilterCommand();
+    W().DetailsHeaderClicked(0);
+    W().ClearFilterCommand();
+    W().ShowDetailsCommand();
+    QCOMPARE(W().Jobs().JobName(), std::string("hold"));
+    WaitIdle();
+    QCOMPARE(Details().TreeRows(), rows);
+    QVERIFY(!Details().AnyHidden());
+    QVERIFY(!W().LemmaForms()->isVisible());
+  }
+
+  // Typed look-up: in the main tree (wildcards), then in the details tree
+  // once a row of it was selected.
+  void typedLookup() {
+    auto* edit = W().findChild<QLineEdit*>("ElEditTypeIn");
+    edit->setText("th?");
+    QTest::keyRelease(edit, Qt::Key_Shift);
+    const QModelIndex found = MainTree().currentIndex();
+    QVERIFY(found.isValid());
+    QCOMPARE(found.data().toString().toLower().left(2), QString("th"));
+    QCOMPARE(found.data().toString().size(), 3);
+    // The first such word in the tree's order.
+    for (int r = 0; r < found.row(); ++r)
+      QVERIFY(!LookupWordFoundIn("th?", S(W().MainWordsModel()->Word(r))));
+
+    const std::string word = MainWordAt(0);
+    Skein({word}, true);
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(1);
+    QCOMPARE(W().SelectedTreeView(), static_cast<QTreeView*>(&DetailsView()));
+    // A word of a variant deep in the tree.
+    const int32_t last = Tree().Count() - 1;
+    std::string target;
+    for (const QString& w : Q(Tree().Cluster(last)).split(' '))
+      if (S(w) != word) target = S(w);
+    QVERIFY(!target.empty());
+    edit->clear();
+    edit->setText(Q(target));
+    QTest::keyRelease(edit, Qt::Key_A);
+    WaitIdle();
+    const int32_t at = Details().RowOf(DetailsView().currentIndex());
+    QVERIFY(at > 0);
+    QVERIFY(LookupWordFoundIn(target, Tree().Cluster(at)));
+    // The first in tree order: no row before it holds the word.
+    bool before = true;
+    Tree().ForEachInTreeOrder(TDetailsTree::kRoot, [&](int32_t r) {
+      if (r == at) before = false;
+      if (before && r != TDetailsTree::kRoot)
+        QVERIFY(!LookupWordFoundIn(target, Tree().Cluster(r)));
+    });
+    QVERIFY(DetailsView().isExpanded(Details().IndexOfRow(Tree().Parent(at))));
+  }
+
+  // Show Details: a row and its parent (the child's line twice), the texts
+  // listed once each whatever their letter case, the root alone does
+  // nothing; the lemma forms window's header, sort, Copy and printing.
+  void showDetailsAndLemmaForms() {
+    Skein({MainWordAt(0)}, true);
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(3);
+    TFormLemmaShower& lemma = *W().LemmaForms();
+    // The root alone: nothing happens.
+    SelectDetailsRows({TDetailsTree::kRoot});
+    W().ShowDetailsCommand();
+    WaitIdle();
+    QVERIFY(!lemma.isVisible());
+
+    int32_t parent = -1;
+    for (int32_t r = 1; r < Tree().Count() && parent < 0; ++r)
+      if (Tree().Occurrences(r) > 0 && Tree().ChildCount(r) > 0 &&
+          Tree().Occurrences(Tree().Child(r, 0)) > 0)
+        parent = r;
+    QVERIFY(parent > 0);
+    const int32_t child = Tree().Child(parent, 0);
+    SelectDetailsRows({child, parent});
+    W().ShowDetailsCommand();
+    WaitIdle();
+    QVERIFY(lemma.isVisible());
+    QCOMPARE(lemma.windowTitle(), Q(Tree().SkeinText(child)));
+    QCOMPARE(lemma.HeaderTexts(), QStringList{Q(Msg("MVClusters"))});
+    auto line_of = [&](int32_t r) {
+      return Q(Tree().SkeinText(r)) + QString(" (%1)").arg(Tree().Occurrences(r));
+    };
+    const QStringList lines = lemma.Lines();
+    QStringList variants;
+    for (int32_t r : Tree().SelectionSet({parent, child}))
+      if (r != TDetailsTree::kRoot && Tree().Occurrences(r) > 0) variants << line_of(r);
+    QCOMPARE(lines.mid(0, variants.size()), variants);
+    QCOMPARE(lines.first(), line_of(parent));
+    QVERIFY(lines.count(line_of(child)) >= 2);
+    // The texts: after the skein lines, each once.
+    QStringList names;
+    for (const QString& l : lines)
+      if (l.endsWith(".txt")) names << l.toLower();
+    QVERIFY(!names.isEmpty());
+    QCOMPARE(names.removeDuplicates(), 0);
+    QVERIFY(lines.last().endsWith(".txt"));
+
+    // Sorting: whole lines, case ignored, ascending then descending.
+    lemma.List()->header()->sectionClicked(0);
+    QStringList sorted = lemma.Lines();
+    for (int i = 1; i < sorted.size(); ++i)
+      QVERIFY(QString::compare(sorted[i - 1], sorted[i], Qt::CaseInsensitive) <= 0);
+    lemma.List()->header()->sectionClicked(0);
+    QCOMPARE(lemma.Lines().first(), sorted.last());
+    // Copy: each line ends with CR LF; an empty list copies an empty text.
+    lemma.CopyToClipboard();
+    QCOMPARE(QGuiApplication::clipboard()->text(), lemma.Lines().join("\r\n") + "\r\n");
+    // Printing: a PDF file without a printer, and the preview's pages.
+    const QString pdf = Q(*dir_ / "lemma.pdf");
+    QVERIFY(lemma.PrintToPdf(pdf));
+    QCOMPARE(Q(test::ReadBytes(S(pdf)).substr(0, 5)), QString("%PDF-"));
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewWidget preview(&printer);
+    connect(&preview, &QPrintPreviewWidget::paintRequested, &lemma,
+            [&lemma](QPrinter* p) { lemma.PrintTo(p); });
+    preview.updatePreview();
+    QVERIFY(preview.pageCount() >= 1);
+    lemma.ClearLines();
+    lemma.CopyToClipboard();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    // One header section spans the list.
+    lemma.SetTheHeaders({{"only", 50}});
+    QCOMPARE(lemma.List()->header()->sectionSize(0), lemma.List()->viewport()->width());
+  }
+
+  // Show Details of a row whose extensions the filter hid lists the row
+  // alone.
+  void showDetailsAfterFilter() {
+    FilterSettings();
+    Skein({MainWordAt(0)}, true);
+    Filter();
+    int32_t row = -1;
+    for (int32_t r = 1; r < Tree().Count() && row < 0; ++r) {
+      if (Tree().Hidden(r) || Tree().Occurrences(r) == 0 || Tree().ChildCount(r) == 0) continue;
+      bool all_hidden = true;
+      Tree().ForEachInTreeOrder(r, [&](int32_t d) {
+        if (d != r && !Tree().Hidden(d)) all_hidden = false;
+      });
+      if (all_hidden) row = r;
+    }
+    if (row < 0) QSKIP("the sample gives no row whose extensions all fail");
+    W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(8);
+    SelectDetailsRows({row});
+    W().ShowDetailsCommand();
+    WaitIdle();
+    const QStringList lines = W().LemmaForms()->Lines();
+    QCOMPARE(lines.first(),
+             Q(Tree().SkeinText(row)) + QString(" (%1)").arg(Tree().Occurrences(row)));
+    QVERIFY(!lines[1].contains(" ("));
+  }
+};
+
+QTEST_MAIN(TreesTest)
+#include "trees_test.moc"
