@@ -21,9 +21,12 @@
 #include "app/centred_message.h"
 #include "app/clipboard_text.h"
 #include "app/concordance_window.h"
+#include "app/details_model.h"
+#include "app/details_view.h"
 #include "app/form_export.h"
 #include "app/form_skein.h"
 #include "app/main_words_model.h"
+#include "app/main_words_view.h"
 #include "app/menu_tags.h"
 #include "app/qt_text.h"
 #include "app/save_as_txt_dlg.h"
@@ -161,8 +164,8 @@ bool TFormSkein::HandOverRows(const TDetailsTree& tree, const std::vector<int32_
           window->raise();
           window->OpenRequest(Q(result->filename), options);
         }
-        if (ElPageControl1->currentWidget() == ElXTreeDetail && ElXTreeDetail->isVisible() &&
-            ElXTreeDetail->isEnabled())
+        if (ElPageControl1->currentWidget() == static_cast<QWidget*>(ElXTreeDetail) &&
+            ElXTreeDetail->isVisible() && ElXTreeDetail->isEnabled())
           ElXTreeDetail->setFocus();
         emit handOverFinished();
       },
