@@ -31,6 +31,8 @@
 #include "app/clipboard_text.h"
 #include "app/concordance_model.h"
 #include "app/concordance_window.h"
+#include "app/details_model.h"
+#include "app/details_view.h"
 #include "app/form_export.h"
 #include "app/main_words_model.h"
 #include "app/menu_tags.h"
@@ -301,6 +303,48 @@ class OutputTest : public QObject {
     QVERIFY(c.isVisible());
     QCOMPARE(c.RequestFile(), request_file);
     QCOMPARE(ShownLines(m), PlainLines(plain_request));
+  }
+
+  // From the details view itself: two selected rows handed over by the
+  // Concordance command give one line per occurrence of the rows' selection
+  // set; Copy puts the same rows' cells on the clipboard.
+  void detailsViewFeedsHandOverAndCopy() {
+    auto a = Open("details-view");
+    QVERIFY(a);
+    TFormSkein& w = *a->Main();
+    w.ChooseMainWord(FrequentMainWord(*w.Session()));
+    w.SkeinCommand();
+    w.Jobs().WaitUntilIdle();
+    QCoreApplication::processEvents();
+    const TDetailsTree* tree = w.DetailsTreeShown();
+    QVERIFY(tree && tree->Count() > 3);
+    TDetailsView& view = *w.DetailsView();
+    view.selectionModel()->clearSelection();
+    for (int32_t r : {1, 2})
+      view.selectionModel()->select(w.DetailsModel()->IndexOfRow(r),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    int64_t expected = 0;
+    for (int32_t r : tree->SelectionSet({1, 2})) expected += tree->Occurrences(r);
+
+    QSignalSpy handed(&w, &TFormSkein::handOverFinished);
+    QSignalSpy ready(w.ConcordanceWindow(), &TFormConcordance::linesReady);
+    emit w.concordanceRequested();
+    QVERIFY(handed.wait(60000));
+    QVERIFY(ready.count() > 0 || ready.wait(60000));
+    QCOMPARE(w.ConcordanceWindow()->Model()->rowCount(), int(expected));
+
+    TSkeinSettings ss;
+    GetSkeinSettings(ss);
+    ss.set_copy_separator(u'\t');
+    SetSkeinSettings(ss);
+    w.Dispatch(tag::kCopy);
+    const QStringList lines = QApplication::clipboard()->text().split("\r\n");
+    QCOMPARE(lines.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+      std::string skein;
+      tree->AppendSkein(i + 1, skein);
+      QVERIFY2(lines[i].startsWith(Q(skein) + "\t"), qPrintable(lines[i]));
+    }
   }
 
   // Source texts gone or changed: with one text missing the question lets
