@@ -21,7 +21,10 @@
 #include <QTest>
 #include <QTreeView>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/centred_message.h"
 #include "app/concordance_model.h"
@@ -43,6 +46,7 @@
 #include "output/save_as_dialog.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
+#include "runtime/yield.h"
 #include "skein/details_tree.h"
 
 using namespace skein;
@@ -254,19 +258,31 @@ int main(int argc, char** argv) {
   }
 
   // The progress window while the base pairs of the other index are built.
+  // The sample builds in a moment: once the window shows figures the job is
+  // held in its yield routine (never the GUI thread) until the shot is taken.
   StoredFile().filename = plain;
   finished.clear();
+  std::atomic<bool> hold{false};
+  const std::thread::id gui_thread = std::this_thread::get_id();
+  SetYieldRoutine([&hold, gui_thread] {
+    while (hold.load() && std::this_thread::get_id() != gui_thread)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  SetYieldIntervalMs(0);
   w.RunBuildFlow(0);
   TProgressWindow& progress = *w.ProgressWindow();
   const bool moving = WaitFor(
       [&] {
-        return progress.isVisible() &&
-               (progress.OverallPercent() > 0 || progress.ThisPercent() > 0);
+        const bool shows =
+            progress.isVisible() && (progress.OverallPercent() > 0 || progress.ThisPercent() > 0);
+        if (shows) hold = true;
+        return shows;
       },
       120000);
   if (moving) {
-    Settle(50);
+    Settle(300);
     ok &= Save(Shot(&w, {&progress}), "progress.png");
+    hold = false;
   } else {
     std::fprintf(stderr, "the progress window did not show figures\n");
     ok = false;
