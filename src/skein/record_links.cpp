@@ -125,12 +125,15 @@ void WriteChunks(TFileStream& file, const std::vector<TChunk>& chunks, size_t a,
   TChunkLinks links;
   TSkeinRecordReader reader(file, 0, 0);
   std::vector<TPlaceInBPI> block;
+  // A link costs a few instructions: the yield call, a few more, is left
+  // out of the loop where it would do nothing.
+  const bool yields = ThisThreadMayYield();
   for (size_t c = b; c-- > a;) {
     ChunkLinksOf(reader, chunks[c], entries, links);
     const size_t n = links.entry.size();
     block.resize(n);
     for (size_t i = n; i-- > 0;) {
-      MyYieldProcess();
+      if (yields) MyYieldProcess();
       const uint32_t e = links.entry[i];
       block[i] = {links.details_at[i], next[e]};
       next[e] = links_start + 16 * static_cast<int64_t>(chunks[c].first_link + i);
