@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/settings_store.h"
+#include "runtime/tuning.h"
 #include "skein/cluster_details.h"
 #include "skein/main_words.h"
 #include "skein/skein_holder.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
   }
   for (bool walks : {false, true}) {
     if (ways != "both" && (ways == "walks") != walks) continue;
-    TStrAndClusterDetailsList::tree_by_walks = walks;
+    TTuningOverride tuning;
+    tuning->tree_by_walks = walks;
     std::vector<double> t;
     int32_t variants = 0, entries = 0;
     for (int r = 0; r < runs; ++r) {

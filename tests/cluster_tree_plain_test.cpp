@@ -12,6 +12,7 @@
 
 #include "holder_fixture.h"
 #include "runtime/statistics.h"
+#include "runtime/tuning.h"
 #include "skein/cluster_details.h"
 #include "skein/details_tree.h"
 #include "skein/main_words.h"
@@ -140,18 +141,12 @@ void CheckAgainstThePlainComputation(const std::string& text, int span,
   size_t trees_with_patterns = 0;
   // Occurrences collected, and the tree built, on one thread, and in two
   // halves on two.
-  struct TSplit {
-    ~TSplit() {
-      TStrAndClusterDetailsList::collect_split_occurrences = 16384;
-      TStrAndClusterDetailsList::tree_split_entries = 4096;
-      TStrAndClusterDetailsList::tree_by_walks = false;
-    }
-  } restore;
+  TTuningOverride tuning;
   std::map<int32_t, std::vector<std::pair<std::string, std::vector<int64_t>>>> one_thread;
   for (size_t split : {size_t{16384}, size_t{2}})
     for (int32_t m : {0, 1, n_main / 2, n_main - 1}) {
-      TStrAndClusterDetailsList::collect_split_occurrences = split;
-      TStrAndClusterDetailsList::tree_split_entries = split == 2 ? 2 : 4096;
+      tuning->collect_split_occurrences = split;
+      tuning->tree_split_entries = split == 2 ? 2 : 4096;
       SCOPED_TRACE("split at " + std::to_string(split));
       TExtraSkeinBaseWordRec main;
       h->MainWords->GetOne(m, main);
@@ -208,7 +203,7 @@ void CheckAgainstThePlainComputation(const std::string& text, int span,
         // Unless walks are asked for, a tree of variants of up to eight
         // words is found by look-ups at every level.
         SCOPED_TRACE(walks ? "by walks" : "by look-ups");
-        TStrAndClusterDetailsList::tree_by_walks = walks;
+        tuning->tree_by_walks = walks;
         // (The flat list is freed here.)
         ASSERT_TRUE(h->BuildDetailedClusterlist(items, true));
         const auto& tree = *h->DetailedClusterList;
@@ -238,7 +233,7 @@ void CheckAgainstThePlainComputation(const std::string& text, int span,
       // from their first occurrences: the same tree.
       {
         SCOPED_TRACE("words read from the files");
-        TStrAndClusterDetailsList::tree_by_walks = false;
+        tuning->tree_by_walks = false;
         ASSERT_TRUE(h->BuildDetailedClusterlist(items, false));
         TStrAndClusterDetailsList& list = *h->DetailedClusterList;
         for (int32_t i = 0; i < list.Count(); i += 3) list.Item(i).data.words_at = -1;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "holder_fixture.h"
+#include "runtime/tuning.h"
 #include "runtime/yield.h"
 #include "skein/base_pairs_store.h"
 #include "skein/record_links.h"
@@ -123,10 +124,8 @@ int64_t ReadInt64(const std::string& bytes, size_t at) {
 TEST_F(BuildFaults, PairStepStoppedAnywhereIsClosedOffAndRebuilds) {
   // Node words in units of a few occurrences, so that both threads of the
   // pass are at work when the stop comes.
-  struct TUnits {
-    TUnits() { TIndexHandler::pass_unit_occurrences = 16; }
-    ~TUnits() { TIndexHandler::pass_unit_occurrences = 8192; }
-  } units;
+  TTuningOverride tuning;
+  tuning->pass_unit_occurrences = 16;
   const int64_t n = RunStoppingAt(0, [&] { BuildPairs(); });
   const FilesState full = State();
   ASSERT_GT(n, 20);
@@ -175,16 +174,9 @@ TEST_F(BuildFaults, PairStepStoppedAnywhereIsClosedOffAndRebuilds) {
 TEST_F(BuildFaults, SkeinStepStoppedAnywhereIsNotMarkedDoneAndRebuilds) {
   // Base words in units of a few entries, so that both threads of the pass
   // are at work when the stop comes.
-  struct TUnits {
-    TUnits() {
-      T_WholeSkeinHolder::triad_unit_entries = 8;
-      write_links_split = 2;
-    }
-    ~TUnits() {
-      T_WholeSkeinHolder::triad_unit_entries = 4096;
-      write_links_split = size_t{1} << 20;
-    }
-  } units;
+  TTuningOverride tuning;
+  tuning->triad_unit_entries = 8;
+  tuning->write_links_split = 2;
   BuildPairs();
   const std::string pairs_only = ReadFile(base_ + ".base_pairs");
   auto triads = [&] { Holder()->BuildTheTriads(); };

@@ -9,6 +9,7 @@
 #include "holder_fixture.h"
 #include "index/pair_rec.h"
 #include "runtime/progress.h"
+#include "runtime/tuning.h"
 #include "runtime/yield.h"
 
 using namespace skein;
@@ -297,11 +298,13 @@ TEST(BuildPairs, FilesMatchABruteForceCount) {
     // occurrences must give the files a single unit gives, byte for byte
     // (the notes, which hold the time, aside).
     auto build = [&](int64_t unit) {
-      TIndexHandler::pass_unit_occurrences = unit;
       auto h = MakeHolder(base + ".tokens");
       EXPECT_TRUE(h->IndexHandler->LoadedTheFiles());
-      h->StartBuildingIndexPairs(false, false);
-      TIndexHandler::pass_unit_occurrences = 8192;
+      {
+        TTuningOverride tuning;
+        tuning->pass_unit_occurrences = unit;
+        h->StartBuildingIndexPairs(false, false);
+      }
       h->OpenStore();
       const int64_t notes = h->NotesPositionInBaseIndex();
       h->CloseStore();

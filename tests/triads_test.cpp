@@ -7,6 +7,7 @@
 #include "holder_fixture.h"
 #include "runtime/messages.h"
 #include "runtime/text.h"
+#include "runtime/tuning.h"
 #include "runtime/yield.h"
 #include "skein/record_links.h"
 
@@ -361,13 +362,14 @@ TEST(SkeinStep, RecordsAndReferencesMatchABruteForceOnACorpus) {
   {
     const std::string pairs = ReadFile(base + ".base_pairs");
     const std::string links = ReadFile(base + ".base_index_sk");
-    T_WholeSkeinHolder::triad_unit_entries = 1;
-    write_links_split = 2;
-    write_links_block = 3;
-    const bool built = h->BuildTheTriads() && h->ConstructReferences();
-    T_WholeSkeinHolder::triad_unit_entries = 4096;
-    write_links_split = size_t{1} << 20;
-    write_links_block = size_t{1} << 16;
+    bool built = false;
+    {
+      TTuningOverride tuning;
+      tuning->triad_unit_entries = 1;
+      tuning->write_links_split = 2;
+      tuning->write_links_block = 3;
+      built = h->BuildTheTriads() && h->ConstructReferences();
+    }
     ASSERT_TRUE(built);
     EXPECT_TRUE(ReadFile(base + ".base_pairs") == pairs);
     EXPECT_TRUE(ReadFile(base + ".base_index_sk") == links);
@@ -437,11 +439,13 @@ TEST(SkeinStep, ReferencesFileMatchesThePlainAlgorithmByteForByte) {
   std::string got = ReadFile(base + ".base_index_sk");
   // Another holder (the links made from the records read back), in chunks
   // of three links, the front half on a second thread: the same file.
-  write_links_split = 2;
-  write_links_block = 3;
-  const bool split = h->ConstructReferences();
-  write_links_split = size_t{1} << 20;
-  write_links_block = size_t{1} << 16;
+  bool split = false;
+  {
+    TTuningOverride tuning;
+    tuning->write_links_split = 2;
+    tuning->write_links_block = 3;
+    split = h->ConstructReferences();
+  }
   h->CloseStore();
   ASSERT_TRUE(split);
   EXPECT_TRUE(ReadFile(base + ".base_index_sk") == got);

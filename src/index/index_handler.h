@@ -60,12 +60,9 @@ class TIndexHandler {
   void SetUnicode(bool value);
   void ConvertToUnicode();
 
-  // The pair association pass (defined with the pass).
+  // The pair association pass (defined with the pass); its node words are
+  // handed out in units of Tuning().pass_unit_occurrences occurrences.
   bool ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_identified);
-  // The node pass hands out its work in units of consecutive node words
-  // with about this many occurrences together; tests make it small, so that
-  // a small corpus is spread over both threads.
-  static inline int64_t pass_unit_occurrences = 8192;
 
   bool Ok() const { return fOk; }
   int32_t TokenEntries() const { return fTokenEntries; }

@@ -9,6 +9,7 @@
 #include "runtime/messages.h"
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
+#include "runtime/tuning.h"
 #include "runtime/yield.h"
 
 namespace skein {
@@ -200,10 +201,9 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
   const int32_t n_nodes = static_cast<int32_t>(items.size());
 
   // Counts node word k into `pairs` and leaves its partners in `out`. The
-  // occurrence loop tests the stop level before each occurrence; on the
-  // user-interface thread (`main`) it also calls the yield routine and
-  // shows the node's percentage.
-  auto count_node = [&](int32_t k, TPairTree& pairs, TNodeCount& out, bool main) {
+  // occurrence loop tests the stop level, calls the yield routine and
+  // shows the node's percentage before each occurrence.
+  auto count_node = [&](int32_t k, TPairTree& pairs, TNodeCount& out) {
     TIndexTypeRec& node = *items[static_cast<size_t>(k)];
     const uint32_t node_word = StripMarkers(node.word_type_num);
     pairs.Begin(node_word, node.freq, min_freq);
@@ -216,20 +216,19 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
     TTokensFileRec left_buf[kWindowRecs];
     TTokensFileRec right_buf[kWindowRecs];
     // A node long enough to watch is named while it is counted.
-    if (main && node.freq > 300) progress.ProgressShortMessage(node.w);
+    if (node.freq > 300) progress.ProgressShortMessage(node.w);
     int32_t pos = node.first_token_place;
     tokens.Prefetch(tokens.NextKnownToken(pos), both_sides ? span + 1 : 0, span);
     for (int32_t i = 0; i < node.freq && pos >= 0 && pos < n_tokens && !StopRequested(); ++i) {
-      if (main) {
-        if (node.freq > 300 && i % 256 == 0) {
-          int32_t p = static_cast<int32_t>(static_cast<int64_t>(i) * 100 / node.freq);
-          if (p != TokenIndexTree.last_this_percent) {
-            progress.ThisPercent(p);
-            TokenIndexTree.last_this_percent = p;
-          }
+      // The percentage last shown belongs to the thread that shows it.
+      if (node.freq > 300 && i % 256 == 0 && ThisThreadMayYield()) {
+        int32_t p = static_cast<int32_t>(static_cast<int64_t>(i) * 100 / node.freq);
+        if (p != TokenIndexTree.last_this_percent) {
+          progress.ThisPercent(p);
+          TokenIndexTree.last_this_percent = p;
         }
-        MyYieldProcess();
       }
+      MyYieldProcess();
       // Leftwards: at most S tokens, never counting a token that ends the
       // preceding unit.
       if (both_sides) {
@@ -276,7 +275,7 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
   // counting: the unit being reported or awaited gives its first node
   // (perhaps in part) and nothing after it is reported, which is what a
   // single thread stopped during that node reports.
-  const int64_t unit_occurrences = std::max<int64_t>(1, pass_unit_occurrences);
+  const int64_t unit_occurrences = std::max<int64_t>(1, Tuning().pass_unit_occurrences);
   constexpr size_t kUnitRoomKept = size_t{1} << 20;  // positions
   std::vector<int32_t> unit_start{0};
   {
@@ -294,13 +293,13 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
   pairs.Reset(std::max<uint32_t>(n_numbers, 1), span, store_positions);
   const bool two_threads = tokens.Mapped() && n_units > 1 && SecondThreadAvailable();
   if (two_threads) second.Reset(std::max<uint32_t>(n_numbers, 1), span, store_positions);
-  DoUnitsInOrder<TNodeCount>(
-      n_units, two_threads,
-      [&](int32_t u, TNodeCount& counts, bool on_caller) {
+  DoUnitsInOrder<TNodeCount, TPairTree>(
+      n_units, pairs, two_threads ? &second : nullptr,
+      [&](int32_t u, TNodeCount& counts, TPairTree& counter) {
         counts.Clear();
         for (int32_t k = unit_start[static_cast<size_t>(u)];
              k < unit_start[static_cast<size_t>(u) + 1]; ++k)
-          count_node(k, on_caller ? pairs : second, counts, on_caller);
+          count_node(k, counter, counts);
       },
       [&](int32_t u, TNodeCount& counts, std::exception_ptr error) {
         if (error) std::rethrow_exception(error);

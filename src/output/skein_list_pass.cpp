@@ -358,10 +358,10 @@ class TOnePass {
   void JointFrequencies() {
     // Each thread goes through every sequence and keeps the pairs of its
     // table, then tests them.
-    InHalves(HalfOf(2, 2), 2, [&](size_t from, size_t to, bool in_second) {
+    InHalves(HalfOf(2, 2), 2, [&](size_t, size_t from, size_t to) {
       for (size_t part = from; part < to; ++part) {
         for (const TSequence& s : sequences_.seqs) {
-          if (!in_second) MyYieldProcess();
+          MyYieldProcess();
           const uint32_t* w = sequences_.Words(s);
           for (int32_t a = 0; a < s.length; ++a)
             for (int32_t b = 0; b < a; ++b) {
@@ -370,7 +370,7 @@ class TOnePass {
             }
         }
         for (TPairs::TPair& p : pairs_.Slots(part)) {
-          if (!in_second) MyYieldProcess();
+          MyYieldProcess();
           if (p.key == TPairs::kEmpty) continue;
           const uint32_t lo = static_cast<uint32_t>(p.key >> 32);
           const uint32_t hi = static_cast<uint32_t>(p.key);
@@ -412,19 +412,16 @@ class TOnePass {
     key_.resize(n);
     const size_t half = HalfOf(n, 4096);
     std::vector<std::pair<size_t, std::string_view>> lower_first, lower_second;
-    InHalves(half, n, [&](size_t from, size_t to, bool in_second) {
+    InHalves(half, n, [&](size_t part, size_t from, size_t to) {
       TLocaleCollator coll(h_.TextSettings().lcid());
-      TArena& arena = in_second ? second_arena_ : arena_;
-      auto& lower = in_second ? lower_second : lower_first;
+      TArena& arena = part == 0 ? arena_ : second_arena_;
+      auto& lower = part == 0 ? lower_first : lower_second;
       std::u16string u;
       std::string text, key;
       for (size_t i = from; i < to; ++i) {
-        if (!in_second) {
-          MyYieldProcess();
-          if ((i & 0xFFFF) == 0)
-            Progress().OverallPercent(
-                static_cast<int32_t>(40 + i * 40 / std::max<size_t>(1, half)));
-        }
+        MyYieldProcess();
+        if ((i & 0xFFFF) == 0)
+          Progress().OverallPercent(static_cast<int32_t>(40 + i * 40 / std::max<size_t>(1, half)));
         if (StopRequested()) return;
         const TSequence& s = sequences_.seqs[i];
         const uint32_t* w = sequences_.Words(s);
@@ -538,15 +535,13 @@ class TOnePass {
     const size_t n = sequences_.seqs.size();
     const size_t half = checks_.lookup_required() ? n : HalfOf(n, 4096);
     TEvaluation second;
-    InHalves(half, n, [&](size_t from, size_t to, bool in_second) {
-      TEvaluation& e = in_second ? second : first_;
+    InHalves(half, n, [&](size_t part, size_t from, size_t to) {
+      TEvaluation& e = part == 0 ? first_ : second;
       for (size_t lead = from; lead < to; ++lead) {
-        if (!in_second) {
-          MyYieldProcess();
-          if ((lead & 0xFFFF) == 0)
-            Progress().OverallPercent(
-                static_cast<int32_t>(80 + lead * 15 / std::max<size_t>(1, half)));
-        }
+        MyYieldProcess();
+        if ((lead & 0xFFFF) == 0)
+          Progress().OverallPercent(
+              static_cast<int32_t>(80 + lead * 15 / std::max<size_t>(1, half)));
         if (StopRequested()) return;
         if (leads_[lead]) EvaluateGroup(lead, e);
       }
@@ -636,7 +631,7 @@ class TOnePass {
       return key_[a.lead] < key_[b.lead];
     };
     const size_t half = HalfOf(c.size(), 4096);
-    InHalves(half, c.size(), [&](size_t from, size_t to, bool) {
+    InHalves(half, c.size(), [&](size_t, size_t from, size_t to) {
       std::sort(c.begin() + static_cast<ptrdiff_t>(from), c.begin() + static_cast<ptrdiff_t>(to),
                 before);
     });

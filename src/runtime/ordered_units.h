@@ -1,13 +1,18 @@
-// Work cut into units that are done on the calling thread and, when asked,
-// on a second thread a few units ahead, and finished strictly in order on
-// the calling thread (which alone runs the yield routine and shows
-// progress).
+// Work shared by the calling thread and a second one.
 //
-// DoUnitsInOrder(n, two_threads, work, finish):
-// - work(u, slot, on_caller) does unit u into `slot` (slot u % kUnitsAhead,
-//   reused once unit u - kUnitsAhead is finished). On the second thread the
-//   yield routine does nothing and progress is not shown (yield.h); it
-//   should end early when StopRequested().
+// Work may call MyYieldProcess() and report progress on either thread:
+// the second threads started here are the engine's (StartSecondThread),
+// where both do nothing (yield.h). So no work is told which thread it is
+// on.
+//
+// DoUnitsInOrder(n, here, there, work, finish): work cut into units that
+// are done on the calling thread and, when `there` is given, on a second
+// thread a few units ahead, and finished strictly in order on the calling
+// thread.
+// - work(u, slot, worker) does unit u into `slot` (slot u % kUnitsAhead,
+//   reused once unit u - kUnitsAhead is finished) with the working state of
+//   the thread doing it: `here` on the calling thread, `*there` on the
+//   second. It should end early when StopRequested().
 // - finish(u, slot, error) is called for u = 0, 1, ... on the calling
 //   thread, before each unit testing the stop level: a stop ends the
 //   sequence after the unit being finished or awaited, as a single thread
@@ -80,18 +85,19 @@ inline size_t HalfOf(size_t n, size_t threshold) {
   return HalvesOnTwoThreads(n, threshold) ? n / 2 : n;
 }
 
-// part(0, half, false) on this thread and, when half < n, part(half, n,
-// true) on a second one at once, as DoBothAtOnce runs them.
+// part(0, 0, half), the lower part, on this thread and, when half < n,
+// part(1, half, n), the upper part, on a second one at once, as
+// DoBothAtOnce runs them.
 template <class TPart>
 void InHalves(size_t half, size_t n, TPart&& part) {
-  DoBothAtOnce(
-      [&] { part(size_t{0}, half, false); },
-      half < n ? std::function<void()>([&] { part(half, n, true); }) : std::function<void()>());
+  DoBothAtOnce([&] { part(size_t{0}, size_t{0}, half); },
+               half < n ? std::function<void()>([&] { part(size_t{1}, half, n); })
+                        : std::function<void()>());
 }
 
-template <class TSlotData>
-void DoUnitsInOrder(int32_t n_units, bool two_threads,
-                    const std::function<void(int32_t, TSlotData&, bool)>& work,
+template <class TSlotData, class TWorker>
+void DoUnitsInOrder(int32_t n_units, TWorker& here, TWorker* there,
+                    const std::function<void(int32_t, TSlotData&, TWorker&)>& work,
                     const std::function<void(int32_t, TSlotData&, std::exception_ptr)>& finish) {
   struct TSlot {
     TSlotData data;
@@ -110,11 +116,11 @@ void DoUnitsInOrder(int32_t n_units, bool two_threads,
     changed.notify_all();
     return next_claim++;
   };
-  auto do_unit = [&](int32_t u, bool on_caller) {
+  auto do_unit = [&](int32_t u, TWorker& worker) {
     TSlot& slot = slots[static_cast<size_t>(u % kUnitsAhead)];
     std::exception_ptr error;
     try {
-      work(u, slot.data, on_caller);
+      work(u, slot.data, worker);
     } catch (...) {
       error = std::current_exception();
     }
@@ -125,7 +131,7 @@ void DoUnitsInOrder(int32_t n_units, bool two_threads,
   };
 
   std::thread helper;
-  if (two_threads && n_units > 1) {
+  if (there && n_units > 1) {
     helper = StartSecondThread([&] {
       std::unique_lock<std::mutex> lk(mu);
       while (!quit && !StopRequested()) {
@@ -136,7 +142,7 @@ void DoUnitsInOrder(int32_t n_units, bool two_threads,
           continue;
         }
         lk.unlock();
-        do_unit(u, false);
+        do_unit(u, *there);
         lk.lock();
       }
     });
@@ -168,7 +174,7 @@ void DoUnitsInOrder(int32_t n_units, bool two_threads,
         const int32_t mine = next_claim <= u || !StopRequested() ? claim() : -1;
         if (mine >= 0) {
           lk.unlock();
-          do_unit(mine, true);
+          do_unit(mine, here);
           lk.lock();
           continue;
         }

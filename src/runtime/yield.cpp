@@ -53,7 +53,7 @@ std::thread StartSecondThread(std::function<void()> work) {
 }
 
 namespace detail {
-thread_local int32_t yield_countdown = 4096;
+thread_local constinit int32_t yield_countdown = 4096;
 
 void YieldSlowPath() {
   if (t_second_thread) {

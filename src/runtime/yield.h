@@ -85,7 +85,9 @@ bool ThisThreadMayYield();
 std::thread StartSecondThread(std::function<void()> work);
 
 namespace detail {
-extern thread_local int32_t yield_countdown;
+// Constant-initialised, so that a hot loop reads it without first asking
+// whether this thread's copy needs initialising.
+extern thread_local constinit int32_t yield_countdown;
 void YieldSlowPath();
 }  // namespace detail
 

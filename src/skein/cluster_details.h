@@ -166,18 +166,10 @@ class TStrAndClusterDetailsList {
   // stop is requested. A main word without references leaves it empty.
   // Raises "GetACluster" for an unreadable skein record and
   // "GetIndexASKFileWordAndPlaceInBPI" for a slot or link that is out of
-  // the file or a chain that never ends.
+  // the file or a chain that never ends. From
+  // Tuning().collect_split_occurrences references on, they are collected
+  // in two halves on two threads.
   void CollectMainWordClusters(const TExtraSkeinBaseWordRec& e);
-  // A main word with this many references or more has them collected in
-  // two halves on two threads; tests make it small.
-  static inline size_t collect_split_occurrences = 16384;
-  // A tree of this many entries or more has parts of its building shared
-  // by two threads; tests make it small.
-  static inline size_t tree_split_entries = 4096;
-  // The tree's parents found by walking lists of entries at every level,
-  // even where they can be looked up; tests set it to check one way against
-  // the other.
-  static inline bool tree_by_walks = false;
   // base_items[0] names the main word; base_items[1..] are main-word
   // indexes, replaced here by the word numbers they name. Keeps the
   // variants whose first occurrence holds every one of those words, a word

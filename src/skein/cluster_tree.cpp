@@ -9,6 +9,7 @@
 
 #include "runtime/ordered_units.h"
 #include "runtime/prefetch.h"
+#include "runtime/tuning.h"
 #include "skein/cluster_details.h"
 #include "skein/cluster_tree_steps.h"
 #include "skein/skein_holder.h"
@@ -21,7 +22,7 @@ void TStrAndClusterDetailsList::BuildClusterTree() {
   TEntryWords words;
   std::vector<uint8_t> keep_from_root;
   CopyEntryWords(words, keep_from_root);
-  const bool two_threads = HalvesOnTwoThreads(items.size(), tree_split_entries);
+  const bool two_threads = HalvesOnTwoThreads(items.size(), Tuning().tree_split_entries);
   AddPatternEntries(FrequentPatterns(words, two_threads), words, keep_from_root);
   AttachChildren(std::move(words), std::move(keep_from_root));
 }
@@ -59,8 +60,9 @@ void TStrAndClusterDetailsList::CopyEntryWords(TEntryWords& words,
   };
   TCopy low, high;
   low.flat.reserve(first_words.size());
-  InHalves(HalfOf(n, tree_split_entries), n,
-           [&](size_t from, size_t to, bool second) { copy_part(from, to, second ? high : low); });
+  InHalves(HalfOf(n, Tuning().tree_split_entries), n, [&](size_t part, size_t from, size_t to) {
+    copy_part(from, to, part == 0 ? low : high);
+  });
   if (low.complete && high.complete) {
     words.flat = std::move(low.flat);
     words.flat.insert(words.flat.end(), high.flat.begin(), high.flat.end());
@@ -118,9 +120,9 @@ void TStrAndClusterDetailsList::AttachChildren(TEntryWords words,
                                                std::vector<uint8_t> keep_from_root) {
   const size_t n = items.size();
   if (n == 0) return;
-  const size_t half = HalfOf(n, tree_split_entries);
+  const size_t half = HalfOf(n, Tuning().tree_split_entries);
   const TSortedEntries s = SortedIds(std::move(words), half);
-  const bool subsets = !tree_by_walks && s.n_ids < kMaxLookedUpIds;
+  const bool subsets = !Tuning().tree_by_walks && s.n_ids < kMaxLookedUpIds;
   const bool later_by_subsets = subsets && s.max_length <= kMaxLookedUpLength;
 
   std::vector<int32_t> claimed[2];  // each entry's parent at level 2, 3 (or -1)
@@ -146,7 +148,7 @@ void TStrAndClusterDetailsList::AttachChildren(TEntryWords words,
 
   // The flags and the children go onto the entries (each entry written by
   // one of two threads when there are many).
-  InHalves(half, n, [&](size_t from, size_t to, bool) {
+  InHalves(half, n, [&](size_t, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       if (i + 8 < to) PrefetchLine(items[i + 8].get());
       TStrAndClusterDetailsRec& d = items[i]->data;
@@ -203,7 +205,7 @@ TSortedEntries SortedIds(TEntryWords words, size_t half) {
   }
   s.n_ids = n_ids;
   s.length.resize(n);
-  InHalves(half, n, [&](size_t from, size_t to, bool) {
+  InHalves(half, n, [&](size_t, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       uint32_t* w = words.flat.data() + words.start[i];
       s.length[i] = static_cast<uint32_t>(words.Size(i));

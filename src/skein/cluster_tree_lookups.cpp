@@ -60,7 +60,7 @@ std::vector<int32_t> ParentsBySubsets(const TSortedEntries& s, size_t level, siz
     const size_t f = filter_bit(e.key);
     filter[f >> 6] |= uint64_t{1} << (f & 63);
   }
-  InHalves(half, n, [&](size_t from, size_t to, bool) {
+  InHalves(half, n, [&](size_t, size_t from, size_t to) {
     std::vector<uint32_t> words;
     std::vector<uint64_t> keys;
     for (size_t x = from; x < to; ++x) {
@@ -150,10 +150,10 @@ std::vector<TClaim> LaterParentsBySubsets(const TSortedEntries& s,
     TKey key;
     uint32_t entry;
   };
-  auto ask = [&](size_t from, size_t to, bool on_caller, std::vector<TQuestion>& asked) {
+  auto ask = [&](size_t from, size_t to, std::vector<TQuestion>& asked) {
     uint32_t pick[kMaxLookedUpLength];
     for (size_t x = from; x < to; ++x) {
-      if (on_caller) MyYieldProcess();
+      MyYieldProcess();
       const int32_t so_far = std::max(claimed[0][x], claimed[1][x]);
       parent_of[x] = so_far;
       const size_t Lx = s.length[x];
@@ -178,8 +178,8 @@ std::vector<TClaim> LaterParentsBySubsets(const TSortedEntries& s,
     }
   };
   std::vector<TQuestion> questions, questions_too;
-  InHalves(half, n, [&](size_t from, size_t to, bool second) {
-    ask(from, to, !second, second ? questions_too : questions);
+  InHalves(half, n, [&](size_t part, size_t from, size_t to) {
+    ask(from, to, part == 0 ? questions : questions_too);
   });
   questions.insert(questions.end(), questions_too.begin(), questions_too.end());
   // The questions by key: a table of the distinct keys, each with its chain
@@ -195,7 +195,7 @@ std::vector<TClaim> LaterParentsBySubsets(const TSortedEntries& s,
   }
   // The parents answer: each sub-multiset a parent has is looked up, and
   // the last parent found for a question is kept (each thread its own).
-  auto answer = [&](size_t from, size_t to, bool on_caller, std::vector<int32_t>& found) {
+  auto answer = [&](size_t from, size_t to, std::vector<int32_t>& found) {
     found.assign(questions.size(), -1);
     if (questions.empty()) return;
     uint32_t less_one[kMaxLookedUpLength];
@@ -212,7 +212,7 @@ std::vector<TClaim> LaterParentsBySubsets(const TSortedEntries& s,
       }
     };
     for (size_t i = from; i < to; ++i) {
-      if (on_caller) MyYieldProcess();
+      MyYieldProcess();
       const size_t L = s.length[i];
       if (!looked_up(L)) continue;
       const uint32_t* w = s.Begin(i);
@@ -230,8 +230,8 @@ std::vector<TClaim> LaterParentsBySubsets(const TSortedEntries& s,
     }
   };
   std::vector<int32_t> found, found_too;
-  InHalves(half, n, [&](size_t from, size_t to, bool second) {
-    answer(from, to, !second, second ? found_too : found);
+  InHalves(half, n, [&](size_t part, size_t from, size_t to) {
+    answer(from, to, part == 0 ? found : found_too);
   });
   for (size_t q = 0; q < questions.size(); ++q) {
     int32_t& p = parent_of[questions[q].entry];

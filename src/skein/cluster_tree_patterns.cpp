@@ -26,7 +26,7 @@ size_t HashOf(const TPattern& k) {
 // Counts the runs whose hash has top bit `part` (of `parts`, 1 or 2) and
 // adds those met more than kPatternMinCount times to `found`, in no
 // particular order. `runs` is the number of runs of all parts.
-void CountPart(const TEntryWords& words, size_t runs, size_t part, size_t parts, bool on_caller,
+void CountPart(const TEntryWords& words, size_t runs, size_t part, size_t parts,
                std::vector<TPatternCount>& found) {
   struct TSlot {
     TPattern key;
@@ -66,7 +66,7 @@ void CountPart(const TEntryWords& words, size_t runs, size_t part, size_t parts,
     const uint32_t* x = words.Begin(i);
     const size_t L = words.Size(i);
     for (size_t s = 0; s + 3 <= L; ++s) {
-      if (on_caller) MyYieldProcess();
+      MyYieldProcess();
       const TPattern key{x[s], x[s + 1], s + 3 < L ? x[s + 2] : kNoThirdWord};
       const size_t h = HashOf(key);
       if (parts > 1 && (h >> (8 * sizeof(size_t) - 1)) != part) continue;
@@ -91,10 +91,10 @@ std::vector<TPatternCount> FrequentPatterns(const TEntryWords& words, bool two_t
   // Two threads take half the keys each.
   std::vector<TPatternCount> patterns, patterns_too;
   const size_t parts = two_threads ? 2 : 1;
-  DoBothAtOnce([&] { CountPart(words, runs, 0, parts, true, patterns); },
-               parts > 1 ? std::function<void()>(
-                               [&] { CountPart(words, runs, 1, parts, false, patterns_too); })
-                         : std::function<void()>());
+  DoBothAtOnce([&] { CountPart(words, runs, 0, parts, patterns); },
+               parts > 1
+                   ? std::function<void()>([&] { CountPart(words, runs, 1, parts, patterns_too); })
+                   : std::function<void()>());
   patterns.insert(patterns.end(), patterns_too.begin(), patterns_too.end());
   std::sort(patterns.begin(), patterns.end(),
             [](const TPatternCount& x, const TPatternCount& y) { return x.words < y.words; });

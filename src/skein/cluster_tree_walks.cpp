@@ -157,8 +157,8 @@ TEntryLists::TEntryLists(const TSortedEntries& s, size_t half)
   // Made in two halves of the entries at once when there are many: the
   // lower half's postings of each list come first, as one pass puts them.
   std::vector<uint32_t> count_low(n_lists, 0), count_high(half < n ? n_lists : 0, 0);
-  InHalves(half, n, [&](size_t from, size_t to, bool second) {
-    std::vector<uint32_t>& c = second ? count_high : count_low;
+  InHalves(half, n, [&](size_t part, size_t from, size_t to) {
+    std::vector<uint32_t>& c = part == 0 ? count_low : count_high;
     std::vector<int32_t> ranks;
     for (size_t i = from; i < to; ++i) ForEachListOf(i, ranks, [&](size_t l) { ++c[l]; });
   });
@@ -168,9 +168,9 @@ TEntryLists::TEntryLists(const TSortedEntries& s, size_t half)
   // Not zeroed first: the fill writes every one, the pages fault in on both
   // threads.
   postings_ = std::make_unique_for_overwrite<TPosting[]>(start_[n_lists]);
-  InHalves(half, n, [&](size_t from, size_t to, bool high) {
+  InHalves(half, n, [&](size_t part, size_t from, size_t to) {
     std::vector<size_t> at(start_.begin(), start_.end() - 1);
-    if (high)
+    if (part == 1)
       for (size_t l = 0; l < n_lists; ++l) at[l] += count_low[l];
     std::vector<int32_t> ranks;
     for (size_t i = from; i < to; ++i)

@@ -14,6 +14,7 @@
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
+#include "runtime/tuning.h"
 #include "runtime/yield.h"
 #include "skein/cluster_details.h"
 #include "skein/main_words.h"
@@ -139,8 +140,7 @@ class TStrAndClusterDetailsList::TCollector {
   }
 
   // AddSkeinOccurrence for each of the n occurrences at P (offsets in
-  // ".base_pairs"); `on_caller`: the user-interface thread, which alone
-  // yields and shows progress.
+  // ".base_pairs").
   //
   // An occurrence's record is read, and its words counted, a few
   // occurrences before it is looked up by its words, so that its slot in
@@ -149,24 +149,22 @@ class TStrAndClusterDetailsList::TCollector {
   // occurrences of a frequent word repeat the words of others). The
   // look-ups are made in the order of the occurrences; a record that
   // cannot be read raises when its turn comes, as in one pass.
-  void Collect(const int64_t* P, size_t n, bool on_caller) {
+  void Collect(const int64_t* P, size_t n) {
     const int32_t references = list_.fBasedOnRec.WordnumAndFreq.freq;
     for (size_t i = 0; i < n + kAhead; ++i) {
       // Occurrence i - kAhead leaves its place to occurrence i.
       if (i >= kAhead) {
         const size_t done = i - kAhead;
-        if (on_caller) {
-          const int64_t c = static_cast<int64_t>(done) + 1;
-          if (c % 512 == 511 && references > 511) {
-            const int32_t percent = static_cast<int32_t>(c * 100 / static_cast<int64_t>(n));
-            Progress().ThisPercent(percent);
-            Progress().OverallPercent(40 + percent * 2 / 5);
-          }
-          MyYieldProcess();
+        const int64_t c = static_cast<int64_t>(done) + 1;
+        if (c % 512 == 511 && references > 511) {
+          const int32_t percent = static_cast<int32_t>(c * 100 / static_cast<int64_t>(n));
+          Progress().ThisPercent(percent);
+          Progress().OverallPercent(40 + percent * 2 / 5);
         }
+        MyYieldProcess();
         AddSkeinOccurrence(pending_[done % kAhead]);
       }
-      if (i < n) ReadSkeinOccurrence(P[i], pending_[i % kAhead], on_caller);
+      if (i < n) ReadSkeinOccurrence(P[i], pending_[i % kAhead]);
     }
   }
 
@@ -258,14 +256,14 @@ class TStrAndClusterDetailsList::TCollector {
   };
   static constexpr size_t kAhead = 8;
 
-  void ReadSkeinOccurrence(int64_t P, TPending& o, bool on_caller) {
+  void ReadSkeinOccurrence(int64_t P, TPending& o) {
     o.P = P;
     o.readable = SkeinRecordFrom(pairs_, P, o.rec, o.paired);
     if (!o.readable) return;
     o.words.assign(1, o.rec.word);
     o.words.insert(o.words.end(), o.paired.begin(), o.paired.end());
     for (uint32_t w : o.words) {
-      if (on_caller) MyYieldProcess();
+      MyYieldProcess();
       NoteWordInSkein(w);
     }
     o.hash = TWordSequences::Hash(o.words.data(), o.words.size());
@@ -428,7 +426,7 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
   const TIndexHandler* ih = holder.IndexHandler.get();
   const size_t n_types = ih ? static_cast<size_t>(std::max(0, ih->overall_index_types)) : 0;
   const size_t n = occurrences.size();
-  const size_t half = HalfOf(n, collect_split_occurrences);
+  const size_t half = HalfOf(n, Tuning().collect_split_occurrences);
   const size_t block = block_for(store.Size());
   TCollector first(*this, store, store.Size(), block, n_types, half);
   std::unique_ptr<TCollector> second;
@@ -436,9 +434,9 @@ void TStrAndClusterDetailsList::CollectMainWordClusters(const TExtraSkeinBaseWor
     second = std::make_unique<TCollector>(*this, store, store.Size(), block, n_types, n - half);
   // Each half is sorted by key on its own thread; the sorted halves are
   // then merged.
-  InHalves(half, n, [&](size_t from, size_t to, bool in_second) {
-    TCollector& c = in_second ? *second : first;
-    c.Collect(occurrences.data() + from, to - from, !in_second);
+  InHalves(half, n, [&](size_t part, size_t from, size_t to) {
+    TCollector& c = part == 0 ? first : *second;
+    c.Collect(occurrences.data() + from, to - from);
     c.SortByKey();
   });
   if (faulty_link) throw EMorvane("GetIndexASKFileWordAndPlaceInBPI");

@@ -1,15 +1,14 @@
 #include "skein/record_links.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "runtime/errors.h"
+#include "runtime/handover_queue.h"
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
+#include "runtime/tuning.h"
 #include "runtime/yield.h"
 #include "skein/skein_record_reader.h"
 
@@ -17,7 +16,7 @@ namespace skein {
 
 namespace {
 size_t WriteLinksBlock() {
-  return std::max<size_t>(1, write_links_block);
+  return std::max<size_t>(1, Tuning().write_links_block);
 }
 }  // namespace
 
@@ -61,7 +60,7 @@ struct TChunkLinks {
 };
 
 // The forward read: the records checked and cut into chunks of about
-// write_links_block links.
+// Tuning().write_links_block links.
 struct TScan {
   std::vector<TChunk> chunks;
   size_t links = 0;
@@ -117,28 +116,39 @@ void ChunkLinksOf(TSkeinRecordReader& reader, const TChunk& c, const TWordEntrie
 // The links of chunks [a, b) made from the last to the first: next[e]
 // starts as word entry e's first link after chunk b - 1 and ends as its
 // first link from chunk a on; freq[e] counts the links of entry e. Each
-// chunk's links go to put(first link, links, count).
+// chunk's links go to put(first link, links, count), which answers whether
+// to go on.
 template <class TPut>
 void WriteChunks(TFileStream& file, const std::vector<TChunk>& chunks, size_t a, size_t b,
                  const TWordEntries& entries, int64_t links_start, std::vector<int64_t>& next,
-                 std::vector<int32_t>& freq, bool on_caller, TPut&& put) {
+                 std::vector<int32_t>& freq, TPut&& put) {
   TChunkLinks links;
   TSkeinRecordReader reader(file, 0, 0);
   std::vector<TPlaceInBPI> block;
+  // A link costs a few instructions: the yield call, a few more, is left
+  // out of the loop where it would do nothing.
+  const bool yields = ThisThreadMayYield();
   for (size_t c = b; c-- > a;) {
     ChunkLinksOf(reader, chunks[c], entries, links);
     const size_t n = links.entry.size();
     block.resize(n);
     for (size_t i = n; i-- > 0;) {
-      if (on_caller) MyYieldProcess();
+      if (yields) MyYieldProcess();
       const uint32_t e = links.entry[i];
       block[i] = {links.details_at[i], next[e]};
       next[e] = links_start + 16 * static_cast<int64_t>(chunks[c].first_link + i);
       ++freq[e];
     }
-    put(chunks[c].first_link, block.data(), n);
+    if (!put(chunks[c].first_link, block.data(), n)) return;
   }
 }
+
+// A block of links made on the second thread: its first link's number and
+// the links.
+struct THandedLinks {
+  size_t first;
+  std::vector<TPlaceInBPI> links;
+};
 
 }  // namespace
 
@@ -149,55 +159,29 @@ TRecordsRead WriteRecordLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t,
   const std::vector<TChunk>& chunks = scan.chunks;
   auto write = [&](size_t first, const TPlaceInBPI* links, size_t n) {
     sk.WriteAt(links_start + 16 * static_cast<int64_t>(first), links, 16 * static_cast<int64_t>(n));
+    return true;
   };
   std::vector<int64_t> next(t.size(), NONE);
   std::vector<int32_t> freq(t.size(), 0);
   // The back half from the chunk that holds the middle link on.
   size_t middle = 0;
-  if (HalvesOnTwoThreads(scan.links, write_links_split))
+  if (HalvesOnTwoThreads(scan.links, Tuning().write_links_split))
     while (middle + 1 < chunks.size() && chunks[middle + 1].first_link <= scan.links / 2) ++middle;
   if (middle == 0) {
-    WriteChunks(records, chunks, 0, chunks.size(), entries, links_start, next, freq, true, write);
+    WriteChunks(records, chunks, 0, chunks.size(), entries, links_start, next, freq, write);
   } else {
     // The back half on this thread, the front half on a second one, which
     // first finds each entry's first link in the back half. Only this
     // thread writes: the second hands its blocks over, a few at a time.
     std::vector<int64_t> front_next(t.size(), NONE);
     std::vector<int32_t> front_freq(t.size(), 0);
-    std::mutex m;
-    std::condition_variable changed;
-    std::deque<std::pair<size_t, std::vector<TPlaceInBPI>>> handed;
-    bool front_done = false, abandoned = false;
-    auto write_handed = [&](bool all) {
-      std::unique_lock lock(m);
-      while (true) {
-        while (!handed.empty()) {
-          auto [first, links] = std::move(handed.front());
-          handed.pop_front();
-          changed.notify_all();
-          lock.unlock();
-          write(first, links.data(), links.size());
-          lock.lock();
-        }
-        if (!all || front_done) return;
-        changed.wait_for(lock, std::chrono::milliseconds(2));
-        lock.unlock();
-        MyYieldProcessNow();
-        lock.lock();
-      }
+    THandoverQueue<THandedLinks> handed(4);
+    auto write_handed = [&](std::optional<THandedLinks> block) {
+      if (block) write(block->first, block->links.data(), block->links.size());
+      return block.has_value();
     };
     auto front = [&] {
-      // Done, however it ends: the writer stops waiting.
-      struct TDone {
-        std::mutex& m;
-        std::condition_variable& changed;
-        bool& done;
-        ~TDone() {
-          std::lock_guard lock(m);
-          done = true;
-          changed.notify_all();
-        }
-      } done{m, changed, front_done};
+      THandoverQueue<THandedLinks>::TProducing producing(handed);
       TChunkLinks links;
       TSkeinRecordReader reader(records, 0, 0);
       for (size_t c = middle; c < chunks.size(); ++c) {
@@ -207,28 +191,22 @@ TRecordsRead WriteRecordLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t,
             front_next[links.entry[i]] =
                 links_start + 16 * static_cast<int64_t>(chunks[c].first_link + i);
       }
-      WriteChunks(records, chunks, 0, middle, entries, links_start, front_next, front_freq, false,
+      WriteChunks(records, chunks, 0, middle, entries, links_start, front_next, front_freq,
                   [&](size_t first, const TPlaceInBPI* links, size_t n) {
-                    std::unique_lock lock(m);
-                    changed.wait(lock, [&] { return handed.size() < 4 || abandoned; });
-                    if (abandoned) return;
-                    handed.emplace_back(first, std::vector<TPlaceInBPI>(links, links + n));
+                    return handed.Push({first, std::vector<TPlaceInBPI>(links, links + n)});
                   });
     };
     DoBothAtOnce(
         [&] {
-          try {
-            WriteChunks(records, chunks, middle, chunks.size(), entries, links_start, next, freq,
-                        true, [&](size_t first, const TPlaceInBPI* links, size_t n) {
-                          write(first, links, n);
-                          write_handed(false);
-                        });
-            write_handed(true);
-          } catch (...) {
-            std::lock_guard lock(m);
-            abandoned = true;
-            changed.notify_all();
-            throw;
+          THandoverQueue<THandedLinks>::TConsuming consuming(handed);
+          WriteChunks(records, chunks, middle, chunks.size(), entries, links_start, next, freq,
+                      [&](size_t first, const TPlaceInBPI* links, size_t n) {
+                        write(first, links, n);
+                        while (write_handed(handed.TryPop())) {
+                        }
+                        return true;
+                      });
+          while (write_handed(handed.Pop())) {
           }
         },
         front);

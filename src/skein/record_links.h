@@ -7,7 +7,7 @@
 // word first, then its partners, each link becoming the `next` of the
 // word's previous link. Rather than updating the previous link in place for
 // every new one, the records are read twice: once forward, checking them and
-// cutting them into chunks of about write_links_block links, then chunk by
+// cutting them into chunks of about Tuning().write_links_block links, then chunk by
 // chunk from the last to the first, each chunk's links made and written
 // from its last to its first, when every link's `next` is known. Only a
 // chunk's links are in memory at a time (besides a number and a link per
@@ -76,11 +76,8 @@ struct TRecordsRead {
 // raises EMorvane("SaveTheTypesList where1") (its base word) or ("...
 // where2") (a paired word) before any link is written. Only the calling
 // thread yields and shows progress (against `want` records); with
-// write_links_split links or more, the front half of the links is made on a
-// second thread, which hands its blocks to this one to write. Tests make
-// both numbers small.
-inline size_t write_links_split = size_t{1} << 20;
-inline size_t write_links_block = size_t{1} << 16;
+// Tuning().write_links_split links or more, the front half of the links is
+// made on a second thread, which hands its blocks to this one to write.
 TRecordsRead WriteRecordLinks(TPlaceInBPIIdexFileStream& sk, TWordList& t,
                               const TWordEntries& entries, TFileStream& records, int64_t from,
                               int32_t want, int64_t links_start);

@@ -64,11 +64,9 @@ class T_WholeSkeinHolder : public TMorvaneholder {
                              TPairRec& word_info);
 
   // ---- skein records and references
+  // The records are made in units of base words with about
+  // Tuning().triad_unit_entries pair entries together, on two threads.
   bool BuildTheTriads();
-  // The skein records are made in units of base words with about this many
-  // pair entries together, on two threads; tests make it small, so that a
-  // small corpus is spread over both.
-  static inline size_t triad_unit_entries = 4096;
   bool ConstructReferences();
 
   // ---- main words: reads the word slots into MainWords (slot order) and

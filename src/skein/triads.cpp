@@ -11,6 +11,7 @@
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
+#include "runtime/tuning.h"
 #include "runtime/yield.h"
 #include "skein/record_links.h"
 #include "skein/skein_holder.h"
@@ -109,17 +110,16 @@ class TTriadBuilder {
     size_t in_unit = 0;
     for (size_t r = 0; r < runs_.size(); ++r) {
       in_unit += runs_[r].last - runs_[r].first + 1;
-      if (in_unit >= std::max<size_t>(1, T_WholeSkeinHolder::triad_unit_entries) ||
-          r + 1 == runs_.size()) {
+      if (in_unit >= std::max<size_t>(1, Tuning().triad_unit_entries) || r + 1 == runs_.size()) {
         unit_start.push_back(r + 1);
         in_unit = 0;
       }
     }
     const int32_t n_units = static_cast<int32_t>(unit_start.size()) - 1;
     TScratch mine, second;
-    DoUnitsInOrder<TUnitOut>(
-        n_units, SecondThreadAvailable(),
-        [&](int32_t u, TUnitOut& out, bool on_caller) {
+    DoUnitsInOrder<TUnitOut, TScratch>(
+        n_units, mine, SecondThreadAvailable() ? &second : nullptr,
+        [&](int32_t u, TUnitOut& out, TScratch& scratch) {
           out.bytes.clear();
           out.records = 0;
           out.entries = 0;
@@ -132,9 +132,9 @@ class TTriadBuilder {
               const int32_t a = static_cast<int32_t>(runs_[r].first);
               const int32_t b = static_cast<int32_t>(runs_[r].last);
               if (b > a) {
-                BuildBaseWordSkeins(a, b, on_caller ? mine : second, out, on_caller);
+                BuildBaseWordSkeins(a, b, scratch, out);
               } else {
-                if (on_caller) MyYieldProcess();
+                MyYieldProcess();
                 ReadPairHead(a);
               }
               out.entries += b - a + 1;
@@ -203,23 +203,23 @@ class TTriadBuilder {
   }
 
   // The skein records of the base word of entries a..b, appended to
-  // out.bytes once they are all made. Only the calling thread (on_caller)
-  // yields and shows progress.
-  void BuildBaseWordSkeins(int32_t a, int32_t b, TScratch& w, TUnitOut& out, bool on_caller) {
+  // out.bytes once they are all made, with the working lists `w`.
+  void BuildBaseWordSkeins(int32_t a, int32_t b, TScratch& w, TUnitOut& out) {
     TProgressClass& progress = Progress();
     std::vector<TPlace>& list = w.list;
     list.clear();
-    if (on_caller) progress.ThisPercent(0);
+    progress.ThisPercent(0);
     uint32_t base = 0;
     for (int32_t i = a; i <= b && !StopRequested(); ++i) {
-      if (on_caller) MyYieldProcess();
+      MyYieldProcess();
       TPairRecordHead head = ReadPairHead(i);
       auto [bytes, count] = Positions(i);
       if (i == a) {
         base = head.base_word;
-        if (on_caller && b - a > 255) progress.ProgressShortMessage(h_.WordFromWordnumber(base));
+        if (b - a > 255 && ThisThreadMayYield())
+          progress.ProgressShortMessage(h_.WordFromWordnumber(base));
       }
-      if (on_caller && count > 31) progress.ThisPercent((i - a) * 100 / (b - a + 1));
+      if (count > 31) progress.ThisPercent((i - a) * 100 / (b - a + 1));
       for (int32_t m = 0; m < count; ++m) {
         int32_t p;
         std::memcpy(&p, bytes + 4 * static_cast<size_t>(m), 4);
@@ -232,7 +232,7 @@ class TTriadBuilder {
     const size_t n = list.size();
     size_t k = 0;
     while (k < n) {
-      if (on_caller) MyYieldProcess();
+      MyYieldProcess();
       const int64_t p0 = list[k].place;
       size_t j = k;
       while (j + 1 < n && std::llabs(list[j + 1].place - p0) <= span_) ++j;
@@ -243,7 +243,7 @@ class TTriadBuilder {
         ++k;
       }
     }
-    if (on_caller) progress.ThisPercent(100);
+    progress.ThisPercent(100);
   }
 
   void SaveASkeinRecord(uint32_t wn, int32_t p0, size_t k, size_t j, TScratch& w, TUnitOut& out) {
