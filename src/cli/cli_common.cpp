@@ -97,6 +97,36 @@ std::unique_ptr<TSkeinSession> OpenSession(const std::string& index) {
   return std::make_unique<TSkeinSession>(index);
 }
 
+std::vector<int32_t> MainWordItems(TSkeinSession& session, const std::string& index,
+                                   const std::vector<std::string>& words) {
+  if (!session.BuildMainWords(TMVSkeinSort::sk_alphabetical))
+    throw EMorvane("no main words in " + index +
+                   " (`skein settings set "
+                   "index.main_word_min_freq 0` lists every word with a skein)");
+  std::vector<int32_t> items;
+  for (const std::string& w : words) {
+    const int32_t i = session.FindMainWord(w);
+    if (i < 0)
+      throw EMorvane(session.NotAMainWordReason(w) + " (`skein words " + session.TokensName() +
+                     "` lists the main words)");
+    items.push_back(i);
+  }
+  return items;
+}
+
+std::string DefaultDetailsSort() {
+  TSkeinSettings ss;
+  GetSkeinSettings(ss);
+  return ss.sort_by_frequency() ? "freq" : "list";
+}
+
+void SortDetails(TDetailsTree& tree, const std::string& sort) {
+  if (sort == "freq")
+    tree.Sort(TMVSkeinSort::sk_frequency);
+  else if (sort == "alpha")
+    tree.Sort(TMVSkeinSort::sk_alphabetical);
+}
+
 void WarnIfSettingsDiffer(const TSkeinSession& session) {
   const auto now = session.DifferingStoreRelations();
   if (!now) return;

@@ -17,6 +17,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/terminal_progress.h"
+#include "skein/details_tree.h"
 #include "skein/session.h"
 
 namespace skein::cli {
@@ -53,6 +54,18 @@ std::unique_ptr<TSkeinSession> OpenSession(const std::string& index);
 // One line on stderr when the settings store now shapes base pairs
 // differently from the ones the session uses.
 void WarnIfSettingsDiffer(const TSkeinSession& session);
+
+// Builds the session's main words (alphabetical) and answers the main-word
+// indexes of `words`; an error says why a word is not a main word, or that
+// the index has none.
+std::vector<int32_t> MainWordItems(TSkeinSession& session, const std::string& index,
+                                   const std::vector<std::string>& words);
+
+// The --sort choice of show, concord and export: its default from the
+// settings ("freq" or "list"), and the tree sorted as it names ("list"
+// keeps the order the tree was built in).
+std::string DefaultDetailsSort();
+void SortDetails(TDetailsTree& tree, const std::string& sort);
 
 // The message for a step that must be run first, with the command to run.
 std::string NeedsStepText(const ENeedsStep& e);

@@ -140,25 +140,13 @@ int RunRequest(const TConcordOptionsCli& o) {
 int RunHandOver(const TConcordOptionsCli& o) {
   auto session = OpenSession(o.index);
   WarnIfSettingsDiffer(*session);
-  if (!session->BuildMainWords(TMVSkeinSort::sk_alphabetical))
-    throw EMorvane("no main words in " + o.index);
-  std::vector<int32_t> items;
-  for (const std::string& w : o.words) {
-    const int32_t i = session->FindMainWord(w);
-    if (i < 0)
-      throw EMorvane(session->NotAMainWordReason(w) + " (`skein words " + session->TokensName() +
-                     "` lists the main words)");
-    items.push_back(i);
-  }
+  const std::vector<int32_t> items = MainWordItems(*session, o.index, o.words);
   TExtraSkeinBaseWordRec main_word;
   session->MainWords().GetOne(items.front(), main_word);
   TCliSession cli;
   session->BuildDetails(items, o.tree);
   TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
-  if (o.sort == "freq")
-    tree.Sort(TMVSkeinSort::sk_frequency);
-  else if (o.sort == "alpha")
-    tree.Sort(TMVSkeinSort::sk_alphabetical);
+  SortDetails(tree, o.sort);
   if (o.filter) {
     const TDetailsTree::TFilterCounts f = session->FilterDetails(tree);
     std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
@@ -246,11 +234,7 @@ void RegisterConcordCommand(CLI::App& app, TCommandRegistry& registry) {
     if (o.index.empty() || o.words.empty())
       throw EUsage("needs INDEX and a WORD (or --request FILE)");
     LoadSettingsReporting();
-    if (o.sort.empty()) {
-      TSkeinSettings ss;
-      GetSkeinSettings(ss);
-      o.sort = ss.sort_by_frequency() ? "freq" : "list";
-    }
+    if (o.sort.empty()) o.sort = DefaultDetailsSort();
     return RunHandOver(o);
   });
 }

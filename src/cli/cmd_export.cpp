@@ -62,16 +62,7 @@ int RunExport(const TExportOptions& o) {
   CheckOutputFile(target, {IndexTokensName(o.index)});
   auto session = OpenSession(o.index);
   WarnIfSettingsDiffer(*session);
-  if (!session->BuildMainWords(TMVSkeinSort::sk_alphabetical))
-    throw EMorvane("no main words in " + o.index);
-  std::vector<int32_t> items;
-  for (const std::string& w : o.words) {
-    const int32_t i = session->FindMainWord(w);
-    if (i < 0)
-      throw EMorvane(session->NotAMainWordReason(w) + " (`skein words " + session->TokensName() +
-                     "` lists the main words)");
-    items.push_back(i);
-  }
+  const std::vector<int32_t> items = MainWordItems(*session, o.index, o.words);
   TExtraSkeinBaseWordRec main_word;
   session->MainWords().GetOne(items.front(), main_word);
   std::optional<TCliSession> cli(std::in_place);
@@ -79,10 +70,7 @@ int RunExport(const TExportOptions& o) {
   if (cli->Interrupted()) return Stopped("export", "nothing written");
   cli.reset();
   TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
-  if (o.sort == "freq")
-    tree.Sort(TMVSkeinSort::sk_frequency);
-  else if (o.sort == "alpha")
-    tree.Sort(TMVSkeinSort::sk_alphabetical);
+  SortDetails(tree, o.sort);
   if (o.filter) {
     const TDetailsTree::TFilterCounts f = session->FilterDetails(tree);
     if (Interrupted()) return Stopped("export", "nothing written");
@@ -139,11 +127,7 @@ void RegisterExportCommand(CLI::App& app, TCommandRegistry& registry) {
   registry.Add(cmd, [level] {
     LoadSettingsReporting();
     if (level->count() > 0 && !o.tree) throw EUsage("--level needs --tree");
-    if (o.sort.empty()) {
-      TSkeinSettings ss;
-      GetSkeinSettings(ss);
-      o.sort = ss.sort_by_frequency() ? "freq" : "list";
-    }
+    if (o.sort.empty()) o.sort = DefaultDetailsSort();
     return RunExport(o);
   });
 }

@@ -21,13 +21,6 @@ namespace skein::cli {
 
 namespace {
 
-int32_t FindMainWord(const TSkeinSession& session, const std::string& word) {
-  const int32_t i = session.FindMainWord(word);
-  if (i >= 0) return i;
-  throw EMorvane(session.NotAMainWordReason(word) + " (`skein words " + session.TokensName() +
-                 "` lists the main words)");
-}
-
 // A row as `skein show` prints it: its cells as the tree holds them,
 // tab-separated, indented by two blanks a level unless `tsv`.
 void AppendRow(const TDetailsTree& tree, int32_t row, bool tsv, std::string& out) {
@@ -53,12 +46,7 @@ int RunShow(const TShowOptions& o) {
   std::optional<TCliSession> cli(std::in_place);
   auto session = OpenSession(o.index);
   WarnIfSettingsDiffer(*session);
-  if (!session->BuildMainWords(TMVSkeinSort::sk_alphabetical))
-    throw EMorvane("no main words in " + o.index +
-                   " (`skein settings set "
-                   "index.main_word_min_freq 0` lists every word with a skein)");
-  std::vector<int32_t> items;
-  for (const auto& w : o.words) items.push_back(FindMainWord(*session, w));
+  const std::vector<int32_t> items = MainWordItems(*session, o.index, o.words);
   TExtraSkeinBaseWordRec main_word;
   session->MainWords().GetOne(items.front(), main_word);
   session->BuildDetails(items, o.tree);
@@ -66,10 +54,7 @@ int RunShow(const TShowOptions& o) {
   // The progress line goes before the rows (they may share the terminal).
   cli.reset();
   TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
-  if (o.sort == "freq")
-    tree.Sort(TMVSkeinSort::sk_frequency);
-  else if (o.sort == "alpha")
-    tree.Sort(TMVSkeinSort::sk_alphabetical);
+  SortDetails(tree, o.sort);
   if (o.filter) {
     const TDetailsTree::TFilterCounts f = session->FilterDetails(tree);
     if (Interrupted()) return Stopped("show");
@@ -142,11 +127,7 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
   registry.Add(cmd, [level] {
     LoadSettingsReporting();
     if (level->count() > 0 && !o.tree) throw EUsage("--level needs --tree");
-    if (o.sort.empty()) {
-      TSkeinSettings ss;
-      GetSkeinSettings(ss);
-      o.sort = ss.sort_by_frequency() ? "freq" : "list";
-    }
+    if (o.sort.empty()) o.sort = DefaultDetailsSort();
     return RunShow(o);
   });
 }

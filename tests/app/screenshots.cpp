@@ -44,52 +44,17 @@
 #include "app/skein_application.h"
 #include "app/stored_file.h"
 #include "output/save_as_dialog.h"
+#include "runtime/progress.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
+#include "screenshot_shots.h"
 #include "skein/details_tree.h"
 
 using namespace skein;
 using namespace skein::app;
 
 namespace {
-
-QString g_out;
-
-void Settle(int ms = 300) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Save(const QPixmap& pm, const char* name) {
-  const QString path = QDir(g_out).filePath(name);
-  const bool ok = pm.save(path, "PNG");
-  std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(path), pm.width(),
-              pm.height());
-  return ok;
-}
-
-// The window with the windows over it drawn where they stand, each with a
-// thin frame.
-QPixmap Shot(QWidget* w, const QList<QWidget*>& over = {}) {
-  QPixmap pm = w->grab();
-  QPainter p(&pm);
-  for (QWidget* o : over) {
-    if (!o->isVisible()) continue;
-    const QPoint at = w->mapFromGlobal(o->mapToGlobal(QPoint(0, 0)));
-    // A plain frame and title bar, as a window manager would draw them.
-    const QPixmap top = o->grab();
-    const int bar = 24;
-    const QRect frame(at - QPoint(1, bar + 1), top.size() + QSize(2, bar + 2));
-    p.fillRect(frame, QColor(70, 90, 130));
-    p.setPen(Qt::white);
-    p.drawText(QRect(frame.left() + 8, frame.top(), frame.width() - 16, bar + 1),
-               Qt::AlignVCenter | Qt::AlignLeft, o->windowTitle());
-    p.drawPixmap(at, top);
-  }
-  return pm;
-}
 
 bool WaitFor(const std::function<bool()>& ready, int ms) {
   QElapsedTimer t;
@@ -109,10 +74,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: gui_screenshots OUTPUT-DIR BUILT-INDEX PLAIN-INDEX [TEXTS]\n");
     return 2;
   }
-  g_out = argv[1];
+  ShotDir() = argv[1];
   const std::string built = argv[2];
   const std::string plain = argv[3];
-  QDir().mkpath(g_out);
+  QDir().mkpath(ShotDir());
   // No message box may wait for a click here.
   SetMessageRecorder([](const TMessageRequest& r) {
     std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
@@ -258,14 +223,16 @@ int main(int argc, char** argv) {
   }
 
   // The progress window while the base pairs of the other index are built.
-  // The sample builds in a moment: once the window shows figures the job is
+  // The sample builds in a moment: once the job has reported figures it is
   // held in its yield routine (never the GUI thread) until the shot is taken.
   StoredFile().filename = plain;
   finished.clear();
-  std::atomic<bool> hold{false};
+  std::atomic<bool> shot_taken{false};
   const std::thread::id gui_thread = std::this_thread::get_id();
-  SetYieldRoutine([&hold, gui_thread] {
-    while (hold.load() && std::this_thread::get_id() != gui_thread)
+  SetYieldRoutine([&shot_taken, gui_thread] {
+    if (std::this_thread::get_id() == gui_thread) return;
+    while (!shot_taken.load() &&
+           (Progress().Params().ThisPercent() > 0 || Progress().Params().OverallPercent() > 0))
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   SetYieldIntervalMs(0);
@@ -273,20 +240,18 @@ int main(int argc, char** argv) {
   TProgressWindow& progress = *w.ProgressWindow();
   const bool moving = WaitFor(
       [&] {
-        const bool shows =
-            progress.isVisible() && (progress.OverallPercent() > 0 || progress.ThisPercent() > 0);
-        if (shows) hold = true;
-        return shows;
+        return progress.isVisible() &&
+               (progress.OverallPercent() > 0 || progress.ThisPercent() > 0);
       },
       120000);
   if (moving) {
     Settle(300);
     ok &= Save(Shot(&w, {&progress}), "progress.png");
-    hold = false;
   } else {
     std::fprintf(stderr, "the progress window did not show figures\n");
     ok = false;
   }
+  shot_taken = true;
   w.StopPressed();
   WaitFor([&] { return !finished.isEmpty() && !w.Building(); }, 120000);
   Settle();

@@ -22,47 +22,12 @@
 #include "app/skein_application.h"
 #include "app/word_lists_page.h"
 #include "runtime/settings_store.h"
+#include "screenshot_shots.h"
 
 using namespace skein;
 using namespace skein::app;
 
 namespace {
-
-QString g_out;
-
-void Settle(int ms = 300) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Save(const QPixmap& pm, const char* name) {
-  const QString path = QDir(g_out).filePath(name);
-  const bool ok = pm.save(path, "PNG");
-  std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(path), pm.width(),
-              pm.height());
-  return ok;
-}
-
-// The window with the windows over it drawn where they stand, each with a
-// plain frame and title bar as a window manager would draw them.
-QPixmap Shot(QWidget* w, const QList<QWidget*>& over) {
-  QPixmap pm = w->grab();
-  QPainter p(&pm);
-  for (QWidget* o : over) {
-    if (!o->isVisible()) continue;
-    const QPoint at = w->mapFromGlobal(o->mapToGlobal(QPoint(0, 0)));
-    const QPixmap top = o->grab();
-    const int bar = 24;
-    const QRect frame(at - QPoint(1, bar + 1), top.size() + QSize(2, bar + 2));
-    p.fillRect(frame, QColor(70, 90, 130));
-    p.setPen(Qt::white);
-    p.drawText(QRect(frame.left() + 8, frame.top(), frame.width() - 16, bar + 1),
-               Qt::AlignVCenter | Qt::AlignLeft, o->windowTitle());
-    p.drawPixmap(at, top);
-  }
-  return pm;
-}
 
 std::string WriteList(const QTemporaryDir& dir, const char* name, const char* lines) {
   const std::string path = QDir(dir.path()).filePath(name).toStdString();
@@ -78,8 +43,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: gui_screenshots_choices OUTPUT-DIR\n");
     return 2;
   }
-  g_out = argv[1];
-  QDir().mkpath(g_out);
+  ShotDir() = argv[1];
+  QDir().mkpath(ShotDir());
   SetMessageRecorder([](const TMessageRequest& r) {
     std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
     return r.default_button != QMessageBox::NoButton ? r.default_button : QMessageBox::Ok;
