@@ -193,3 +193,33 @@ TEST_F(ExportCli, RefusesToWriteOverTheIndex) {
     }
   }
 }
+
+// Neither `export -o` nor `list -o` replaces a source text of the index,
+// named as it is or reached through a symbolic or a hard link; the message
+// names the text.
+TEST(ExportCliTargets, SourceTextsOfTheIndexAreRefused) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "texts");
+  for (const char* name : {"ca01.txt", "ca02.txt", "ca03.txt"})
+    std::filesystem::copy_file(std::string(SKEIN_SOURCE_DIR "/samples/brown/") + name,
+                               dir / "texts" + "/" + name);
+  const std::string idx = dir / "c.tokens";
+  ASSERT_EQ(Skein(dir, "index -q " + idx + " " + (dir / "texts")).status, 0);
+  const std::string text = dir / "texts/ca02.txt";
+  const std::string before = ReadFile(text);
+  std::filesystem::create_symlink(text, dir / "soft.txt");
+  std::filesystem::create_hard_link(text, dir / "hard.txt");
+  for (const std::string& target : {text, dir / "soft.txt", dir / "hard.txt"}) {
+    for (const std::string& command :
+         {"export " + idx + " the --format txt -o " + target, "list " + idx + " -o " + target}) {
+      SCOPED_TRACE(command);
+      const CliRun r = Skein(dir, command);
+      EXPECT_NE(r.status, 0) << r.out;
+      EXPECT_FALSE(Crashed(r));
+      EXPECT_NE(r.out.find("a source text of the corpus index"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+    }
+  }
+  EXPECT_EQ(ReadFile(text), before);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "soft.txt"));
+}

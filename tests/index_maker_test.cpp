@@ -218,6 +218,7 @@ TEST(IndexMakerChains, LinkingWorksAcrossBlockBoundaries) {
         f.WriteValue(r);
       }
       LinkTokenChains(f, n, 4, block);
+      f.Commit();
     }
     std::vector<uint8_t> bytes = ReadWholeFile(name);
     for (int32_t i = 0; i < n; ++i) {
@@ -646,7 +647,7 @@ TEST_F(IndexMakerTest, FailuresNameTheFileAndLeaveTheOldIndexAlone) {
 
   EXPECT_EQ(ReadFile(Base() + ".tokens"), old_tokens);
   for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
-    EXPECT_EQ(e.path().string().find(".part-"), std::string::npos) << e.path();
+    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();  // no temporary file
 }
 
 TEST(IndexMakerCli, MissingInputExitsNonZeroNamingIt) {

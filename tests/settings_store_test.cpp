@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "runtime/errors.h"
+#include "runtime/message_dialog.h"
 #include "runtime/settings_store.h"
 #include "runtime/signature.h"
 #include "test_util.h"
@@ -115,7 +117,10 @@ TEST(SettingsStore, MalformedFileKeepsDefaultsAndIsNotRewritten) {
   EXPECT_EQ(ix.relations().min_freq(), 4);
 }
 
-TEST(TempFolder, IsPrivateAndRefusesAForeignFolder) {
+// A folder under the usual name that cannot be used (a link, or one that
+// another user made first) gives way to a fresh private folder, and a
+// warning says so.
+TEST(TempFolder, IsPrivateAndFallsBackFromAForeignFolder) {
   test::TempDir dir;
   ::unsetenv("SKEIN_TEMP_DIR");
   std::string runtime = dir.path();
@@ -131,7 +136,37 @@ TEST(TempFolder, IsPrivateAndRefusesAForeignFolder) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);  // made private again
   std::filesystem::remove(t);
   std::filesystem::create_symlink("/tmp", t);
-  EXPECT_THROW(SuiteTempFolder(), EMorvane);
+  std::vector<std::string> warnings;
+  SetMessageDlgRoutine([&](const TMessageDlgRequest& r) {
+    warnings.push_back(r.text);
+    return r.unattended;
+  });
+  const std::string fallback = SuiteTempFolder();
+  EXPECT_NE(fallback, t);
+  EXPECT_NE(fallback, "/tmp");
+  ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(t), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(fallback), std::string::npos) << warnings[0];
+  EXPECT_EQ(SuiteTempFolder(), fallback);  // the same one for the rest of the run
+  EXPECT_EQ(warnings.size(), 1u);
   std::filesystem::remove(t);
+  std::filesystem::remove(fallback);
+  if (::geteuid() == 0) {
+    // A folder that another user made first (only root can make one here).
+    std::filesystem::create_directory(t);
+    ASSERT_EQ(::chown(t.c_str(), 65534, 65534), 0);
+    ::setenv("XDG_RUNTIME_DIR", (runtime + "/.").c_str(), 1);  // another name: a new decision
+    const std::string other = SuiteTempFolder();
+    EXPECT_NE(other, t);
+    EXPECT_NE(other, runtime + "/./skein");
+    EXPECT_EQ(warnings.size(), 2u);
+    std::filesystem::remove(t);
+    std::filesystem::remove(other);
+  }
+  SetMessageDlgRoutine({});
   ::unsetenv("XDG_RUNTIME_DIR");
 }

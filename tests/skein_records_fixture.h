@@ -87,7 +87,7 @@ class SkeinFiles {
     }
     std::string mark(kEndMarkSize, '\xFF');
     s.WriteBuffer(mark.data(), kEndMarkSize);
-    s.Flush();
+    s.Commit();
   }
 
   void WriteIndexSk(const std::vector<SkeinRecordSpec>& recs,
@@ -124,7 +124,7 @@ class SkeinFiles {
       f.WriteValue(slot);
     }
     for (const auto& l : links) f.WriteValue(l);
-    f.Flush();
+    f.Commit();
   }
 
   IsolatedSettings iso_;

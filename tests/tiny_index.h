@@ -140,7 +140,7 @@ inline std::map<std::string, uint32_t> WriteTinyIndex(const std::string& base,
     tr.set_process_all(true);
     f.WriteBuffer(tr.bytes.data(), 3352);
     stats.SaveToStream(f);
-    f.Flush();
+    f.Commit();
   }
   {
     TFileStream f(base + ".types", fmCreate);
@@ -167,7 +167,7 @@ inline std::map<std::string, uint32_t> WriteTinyIndex(const std::string& base,
     TMorvaneStringlist notes;
     notes.Add("tiny index");
     notes.SaveToStream(f);
-    f.Flush();
+    f.Commit();
   }
   if (opt.write_stats_file) stats.SaveToFile(base + ".stats");
   return num;

@@ -50,6 +50,7 @@ void WritePairSet(const std::string& bp, const std::vector<HandPair>& pairs) {
   notes.Add("hand-made");
   notes.SaveToStream(*store.indexfile);
   store.WriteNEntries(store.entries);
+  store.Commit();
 }
 
 struct Skein {

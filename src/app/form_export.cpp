@@ -11,6 +11,7 @@
 
 #include "app/centred_message.h"
 #include "app/qt_text.h"
+#include "output/export_target.h"
 #include "runtime/errors.h"
 #include "runtime/messages.h"
 #include "runtime/text.h"
@@ -101,7 +102,7 @@ bool TFormExport::TryAccept() {
     return false;
   }
   try {
-    CheckOutputFile(S(FileName()), inputs_);
+    CheckExportTarget(S(FileName()), inputs_);
   } catch (const EMorvane& e) {
     WarningMessage(this, Q(e.what()));
     return false;

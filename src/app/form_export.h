@@ -25,7 +25,7 @@ class TFormExport : public QDialog {
 
   // Puts the name into the file name box; true.
   bool SetSuggestedName(const QString& fullname);
-  // The files an export must not replace (the index set is refused anyway).
+  // The files the export must not replace (output/export_target.h).
   void SetInputs(std::vector<std::string> inputs) { inputs_ = std::move(inputs); }
 
   QString FileName() const;

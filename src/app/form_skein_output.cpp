@@ -34,6 +34,7 @@
 #include "app/stored_file.h"
 #include "output/concord_handover.h"
 #include "output/copy_text.h"
+#include "output/export_target.h"
 #include "output/skein_list_export.h"
 #include "output/tree_export.h"
 #include "runtime/errors.h"
@@ -194,6 +195,7 @@ void TFormSkein::SaveAsCommand(int t) {
 
 bool TFormSkein::SaveTreeAs(const TExportTree& tree, int32_t selected_row, int t) {
   TSaveAsTxtDlgFeb2012* dialog = SaveAsDialog();
+  dialog->SetKeptFiles(fData ? ExportKeptFiles(*fData) : std::vector<std::string>{});
   dialog->SetupSaveAs(ExtractFileDir(StoredFile().filename), TreeSelection(selected_row), 2,
                       static_cast<int32_t>(tree.rows.size()));
   dialog->SelectFilter(FilterEntryOfTag(t));
@@ -260,7 +262,7 @@ void TFormSkein::ListAllSkeinsCommand() {
     return;
   TFormExport* dialog = ExportDialog();
   dialog->SetSuggestedName(Q(ChangeFileExt(StoredFile().filename, ".txt")));
-  dialog->SetInputs({fData->TokensName()});
+  dialog->SetInputs(ExportKeptFiles(*fData));
   if (dialog->exec() != QDialog::Accepted) return;
   RunSkeinListExport(dialog->FileName(), dialog->MinimumFrequency());
 }
@@ -277,7 +279,7 @@ bool TFormSkein::RunSkeinListExport(const QString& file, int min_freq) {
   const bool started = StartJob(
       "skein list",
       [s, name, min_freq, result] {
-        CheckOutputFile(name, {s->TokensName()});
+        CheckExportTarget(name, ExportKeptFiles(*s));
         *result = ExportSkeinList(s->Holder(), name, min_freq);
       },
       [this, name, result](const TJobOutcome& outcome) {

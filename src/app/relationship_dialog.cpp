@@ -148,6 +148,8 @@ QWidget* TFormMIChoices::CreateWordsPage() {
   ElFileNameEditPlainTextFile = new QLineEdit(file_group);
   ElFileNameEditPlainTextFile->setObjectName("ElFileNameEditPlainTextFile");
   ElFileNameEditPlainTextFile->installEventFilter(this);
+  connect(ElFileNameEditPlainTextFile, &QLineEdit::textEdited, this,
+          [this] { named_by_settings_.clear(); });
   auto* browse = new QToolButton(file_group);
   browse->setObjectName("ButtonBrowseTextFile");
   browse->setText("...");
@@ -310,8 +312,10 @@ void TFormMIChoices::FormShow() {
   AdvGlowButtonSetToMin->setText(Q(Msg("MVSetAllToMinimum")));
   // The relation word list as the settings keep it between runs.
   const std::string file = GetLemmaMatchStopFilename(lk_relation);
-  if (GetListLoaded(lk_relation) || ElFileNameEditPlainTextFile->text().trimmed().isEmpty())
+  if (GetListLoaded(lk_relation) || ElFileNameEditPlainTextFile->text().trimmed().isEmpty()) {
     ElFileNameEditPlainTextFile->setText(Q(file));
+    named_by_settings_ = Q(file);
+  }
   Check(ElRadioGroupRelation, GetRelationMatchWanted() ? 0 : 1);
   ShowLoadedCaption();
 }
@@ -445,8 +449,10 @@ void TFormMIChoices::BrowseTextFile() {
                      FileDialogFilter(Msg("MVTextAllFilesFilter")));
   dialog.setDefaultSuffix("txt");
   dialog.setFileMode(QFileDialog::ExistingFile);
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     ElFileNameEditPlainTextFile->setText(dialog.selectedFiles().first());
+    named_by_settings_.clear();
+  }
 }
 
 void TFormMIChoices::SetLoading(bool on) {
@@ -530,6 +536,15 @@ void TFormMIChoices::ElPopupButtonTextFileLoadClick() {
 
 void TFormMIChoices::ElPopupButtonEditClick() {
   ChooseTextFile();
+  // Only a file chosen in this run is handed to the desktop: a name that
+  // merely stands in the settings could be any file.
+  if (!named_by_settings_.isEmpty() &&
+      ElFileNameEditPlainTextFile->text().trimmed() == named_by_settings_.trimmed()) {
+    WarningMessage(this, tr("%1 is named by the settings. Choose it with the browse button (or "
+                            "type its name) to edit it.")
+                             .arg(named_by_settings_));
+    return;
+  }
   std::string path;
   try {
     path = RelationWordListFileToEdit(S(ElFileNameEditPlainTextFile->text().trimmed()));

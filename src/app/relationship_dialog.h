@@ -19,7 +19,8 @@
 // it loaded, the first entries show in the message dialogue (the list
 // display routine) and the button reads "(n) Clear"; pressed then, it clears
 // the list. Edit opens the text file in the desktop's editor (a file of that
-// name is made in the user's folder first when none exists).
+// name is made in the user's folder first when none exists); a name that only
+// the settings put there is refused until the user chooses or types it.
 #pragma once
 
 #include <QDialog>
@@ -117,6 +118,7 @@ class TFormMIChoices : public QDialog {
   QLineEdit* ElEditStartChar;
   QLineEdit* ElEditEndChar;
   QLineEdit* ElFileNameEditPlainTextFile;
+  QString named_by_settings_;  // the settings' name while the user has not chosen one
   QLabel* LabelN;
   QPushButton* ElPopupButtonTextFileLoad;
   QPushButton* ElPopupButtonEdit;

@@ -45,6 +45,8 @@ class TSaveAsTxtDlgFeb2012 : public QDialog {
   void SelectFilter(int entry);
   // Ticks or unticks "include numbers"; the lists are filled again.
   void SetIncludeNumbers(bool on);
+  // The files the export must not replace (output/export_target.h).
+  void SetKeptFiles(std::vector<std::string> files) { state_.kept_files = std::move(files); }
 
   // The OK button; true when the dialog closed with OK.
   bool TryAccept();

@@ -9,6 +9,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "output/export_settings.h"
+#include "output/export_target.h"
 #include "output/export_tree.h"
 #include "output/number_list.h"
 #include "output/save_as_dialog.h"
@@ -59,8 +60,8 @@ TMVExportSettings SettingsFor(const TExportOptions& o, int32_t n_rows) {
 
 int RunExport(const TExportOptions& o) {
   const std::string target = ExportFileName(o.output, FormatByName(o.format));
-  CheckOutputFile(target, {IndexTokensName(o.index)});
   auto session = OpenSession(o.index);
+  CheckExportTarget(target, ExportKeptFiles(*session));
   WarnIfSettingsDiffer(*session);
   const std::vector<int32_t> items = MainWordItems(*session, o.index, o.words);
   TExtraSkeinBaseWordRec main_word;

@@ -9,6 +9,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "output/export_target.h"
 #include "output/skein_list_export.h"
 #include "runtime/errors.h"
 #include "runtime/messages.h"
@@ -160,9 +161,9 @@ void RegisterList(CLI::App& app, TCommandRegistry& registry) {
     if (output.empty() && !utf8)
       throw EUsage("-o FILE is needed (or --utf8 to write the list to standard output)");
     if (output == "-" && !utf8) throw EUsage("-o - (standard output) needs --utf8");
-    if (!to_stdout) CheckOutputFile(output, {IndexTokensName(index)});
     TCliSession cli;
     auto session = OpenSession(index);
+    if (!to_stdout) CheckExportTarget(output, ExportKeptFiles(*session));
     WarnIfSettingsDiffer(*session);
     session->BuildMainWords(TMVSkeinSort::sk_alphabetical);
     TSkeinListOptions options;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/errors.h"
+#include "runtime/file_open.h"
 #include "runtime/text.h"
 
 namespace skein {
@@ -25,9 +26,7 @@ void Mix(uint64_t& h, const uint8_t* p, size_t n) {
 
 class TFile {
  public:
-  explicit TFile(const std::string& name) : name_(name), fd_(::open(name.c_str(), O_RDONLY)) {
-    if (fd_ < 0) throw EStreamError("cannot read " + name);
-  }
+  explicit TFile(const std::string& name) : name_(name), fd_(OpenRegularFileForReading(name)) {}
   ~TFile() { ::close(fd_); }
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;

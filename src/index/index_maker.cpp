@@ -1,7 +1,6 @@
 #include "index/index_maker.h"
 
 #include <unicode/locid.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,40 +52,28 @@ struct TTypeTally {
   int32_t last_text = 0;  // text number of the last occurrence
 };
 
-// The four files of the index: final names and the temporary names they are
-// written under. Unless committed, the temporary files are removed.
+// The four files of the index, made new beside their final names
+// (runtime/safe_file.h); they take those names together at Commit, and
+// unless committed they are removed and any older index stays as it was.
 class TOutputFiles {
  public:
-  explicit TOutputFiles(const std::string& base) : base_(base) {
-    std::string tag = ".part-" + std::to_string(::getpid());
-    for (const char* ext : {".tokens", ".types", ".stats", ".markup"}) {
-      final_.push_back(base + ext);
-      temp_.push_back(base + ext + tag);
-    }
+  static std::vector<std::string> Names(const std::string& base) {
+    std::vector<std::string> names;
+    for (const char* ext : {".tokens", ".types", ".stats", ".markup"}) names.push_back(base + ext);
+    return names;
   }
-  ~TOutputFiles() {
-    if (committed_) return;
-    std::error_code ec;
-    for (const auto& t : temp_) fs::remove(t, ec);
+  explicit TOutputFiles(const std::string& base) {
+    for (const std::string& name : Names(base))
+      files_.push_back(std::make_unique<TFileStream>(name, fmCreate));
   }
-  const std::string& Temp(int i) const { return temp_[static_cast<size_t>(i)]; }
-  const std::vector<std::string>& Finals() const { return final_; }
+  TFileStream& File(int i) { return *files_[static_cast<size_t>(i)]; }
   void Commit() {
     // The ".tokens" file last: an index is only found once its types exist.
-    for (int i : {3, 2, 1, 0}) {
-      std::error_code ec;
-      fs::rename(temp_[static_cast<size_t>(i)], final_[static_cast<size_t>(i)], ec);
-      if (ec)
-        throw EMorvane("cannot rename " + temp_[static_cast<size_t>(i)] + " to " +
-                       final_[static_cast<size_t>(i)] + ": " + ec.message());
-    }
-    committed_ = true;
+    for (int i : {3, 2, 1, 0}) files_[static_cast<size_t>(i)]->Commit();
   }
 
  private:
-  std::string base_;
-  std::vector<std::string> final_, temp_;
-  bool committed_ = false;
+  std::vector<std::unique_ptr<TFileStream>> files_;
 };
 
 std::string BaseName(const std::string& output) {
@@ -265,9 +252,9 @@ wordlist_index_settings_rec MakeTrailer(const TIndexMakerOptions& o, const texts
 
 // Writes ".types": header, offset table, type records, grid headings, notes.
 // Answers the number of word texts that the code page could not hold.
-int32_t WriteTypesFile(const std::string& filename, const TIndexRun& run, bool ansi,
-                       uint16_t codepage, const TMorvaneStringlist& notes) {
-  TFileStream f(filename, fmCreate);
+int32_t WriteTypesFile(TFileStream& f, const TIndexRun& run, bool ansi, uint16_t codepage,
+                       const TMorvaneStringlist& notes) {
+  const std::string& filename = f.FileName();
   const int32_t n = static_cast<int32_t>(run.Types());
   TCheckSignature sig = MakeSignature(lt_corpus_index);
   f.WriteBuffer(&sig, sizeof sig);
@@ -334,12 +321,11 @@ TIndexMakerSummary TIndexMaker::Run() {
   }
   TIndexMakerSummary summary;
   summary.base = BaseName(o.output);
-  TOutputFiles out(summary.base);
 
   std::vector<std::string> files = CollectCorpusFiles(o.inputs, o.include);
   if (files.empty()) throw EMorvane("no files matching " + o.include + " in the inputs given");
   for (const auto& f : files)
-    for (const auto& target : out.Finals())
+    for (const auto& target : TOutputFiles::Names(summary.base))
       if (SameFile(f, target))
         throw EMorvane("refusing to write over " + target + ", which is one of the texts");
   std::error_code ec;
@@ -360,7 +346,8 @@ TIndexMakerSummary TIndexMaker::Run() {
   if (text_settings.filled_mark() == 0) text_settings.set_filled_mark(1);
   encoding_request.codepage = text_settings.codepage();
 
-  TFileStream tokens(out.Temp(0), fmCreate);
+  TOutputFiles out(summary.base);
+  TFileStream& tokens = out.File(0);
   TCheckSignature sig = MakeSignature(lt_corpus_index);
   tokens.WriteBuffer(&sig, sizeof sig);
   tokens.WriteValue<int32_t>(0);
@@ -418,7 +405,7 @@ TIndexMakerSummary TIndexMaker::Run() {
   wordlist_index_settings_rec trailer = MakeTrailer(o, text_settings, run);
   tokens.Seek(kHeaderSize + kTokenRecSize * run.Tokens());
   tokens.WriteBuffer(trailer.bytes.data(), kTrailerSize);
-  if (!stats.SaveToStream(tokens)) throw EStreamError("cannot write " + out.Temp(0));
+  if (!stats.SaveToStream(tokens)) throw EStreamError("cannot write " + tokens.FileName());
   tokens.Flush();
 
   TMorvaneStringlist notes;
@@ -429,12 +416,14 @@ TIndexMakerSummary TIndexMaker::Run() {
             std::to_string(run.RunningWords()) + ", types: " + std::to_string(run.Types()));
   if (!summary.OnlyUtf8())
     for (const auto& use : summary.encodings) notes.Add("Read as " + DescribeEncodingUse(use));
-  int32_t lossy = WriteTypesFile(out.Temp(1), run, o.ansi, text_settings.codepage(), notes);
+  int32_t lossy = WriteTypesFile(out.File(1), run, o.ansi, text_settings.codepage(), notes);
   if (lossy > 0 && warn_)
     warn_(std::to_string(lossy) + " word(s) have characters that code page " +
           std::to_string(text_settings.codepage()) + " cannot hold (written as substitutes)");
-  if (!stats.SaveToFile(out.Temp(2))) throw EStreamError("cannot write " + out.Temp(2));
-  if (!run.Markup().SaveToFile(out.Temp(3))) throw EStreamError("cannot write " + out.Temp(3));
+  if (!stats.SaveToFileStream(out.File(2)))
+    throw EStreamError("cannot write " + out.File(2).FileName());
+  if (!run.Markup().SaveToStream(out.File(3)))
+    throw EStreamError("cannot write " + out.File(3).FileName());
   // A stop that came while the files were written still leaves no index.
   if (StopRequested()) throw EMorvane("stopped; no index written");
   out.Commit();

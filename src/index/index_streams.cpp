@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/file_open.h"
 #include "runtime/stream_forms.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
@@ -80,8 +81,12 @@ void TTokenFileStream::MapFile() {
   int64_t len = Size();
   if (len <= 0) return;
   // A private read-only map of a file opened read-only.
-  int fd = ::open(FileName().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+  int fd = -1;
+  try {
+    fd = OpenRegularFileForReading(FileName());
+  } catch (const EStreamError&) {
+    return;
+  }
   void* p = ::mmap(nullptr, static_cast<size_t>(len), PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (p == MAP_FAILED) return;

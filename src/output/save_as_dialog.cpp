@@ -1,17 +1,17 @@
 #include "output/save_as_dialog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "output/export_target.h"
 #include "output/number_list.h"
 #include "runtime/errors.h"
 #include "runtime/messages.h"
+#include "runtime/safe_file.h"
 #include "runtime/signature.h"
+#include "runtime/stream.h"
 #include "runtime/text.h"
 
 namespace skein {
@@ -112,6 +112,13 @@ TSaveAsAnswer AcceptSaveAs(TSaveAsDialogState& st) {
   s.file_name = name;
 
   a.target = ExportFileName(name, s.format);
+  try {
+    CheckExportTarget(a.target, st.kept_files);
+    if (DriveAndFileExist(a.target))
+      CheckExportTarget(ChangeFileExt(a.target, ".BAK"), st.kept_files);
+  } catch (const EMorvane& e) {
+    return Refuse(e.what());
+  }
   if (DriveAndFileExist(a.target)) {
     a.verdict = TSaveAsVerdict::ask_overwrite;
     a.message = MsgFmt("MVOverwriteWithBackup", a.target, ChangeFileExt(a.target, ".BAK"));
@@ -127,23 +134,14 @@ std::string BackUpBeforeOverwrite(const std::string& file_name) {
     return MsgFmt("MVCannotBackUp", file_name, bak, why);
   };
   if (bak == file_name) return failed("the file has the backup's name");
-  // The copy goes to a temporary file first, which then replaces the old
-  // backup in one step.
-  std::string dir = ExtractFileDir(bak);
-  std::string tmpl =
-      (dir.empty() ? std::string(".") : dir) + "/." + ExtractFileName(bak) + ".partXXXXXX";
-  std::vector<char> tmp(tmpl.begin(), tmpl.end());
-  tmp.push_back('\0');
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return failed(std::strerror(errno));
-  ::close(fd);
-  std::error_code ec;
-  std::filesystem::copy_file(file_name, tmp.data(),
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  if (!ec) std::filesystem::rename(tmp.data(), bak, ec);
-  if (ec) {
-    std::filesystem::remove(tmp.data());
-    return failed(ec.message());
+  // The copy is written as every file is (runtime/safe_file.h), replacing
+  // the old backup in one step.
+  try {
+    const std::vector<uint8_t> bytes = ReadWholeFile(file_name);
+    WriteFileSafely(bak,
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const EMorvane& e) {
+    return failed(e.what());
   }
   return {};
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "output/export_settings.h"
 
@@ -27,6 +28,8 @@ struct TSaveAsDialogState {
   int32_t n_columns = 2;  // columns offered by default
   TSaveAsSelection selection;
   std::string start_folder;  // put in front of a file name without a folder
+  // Files the export must not replace (output/export_target.h).
+  std::vector<std::string> kept_files;
 
   // The widgets.
   std::string file_name;
@@ -78,7 +81,9 @@ struct TSaveAsAnswer {
 // within the tree, columns 1 to 256, made zero-based); for the XML format
 // unticks "include headings" and re-derives the rows list. Refuses an empty
 // file name (MVProvideAFilenameOrCancel) and a list item that is not a valid
-// number (MVInvalidNumber). When the file the writer will write (for XML the
+// number (MVInvalidNumber), and a target that the export must not replace
+// (CheckExportTarget with the state's kept files; when the target exists,
+// its backup's name too). When the file the writer will write (for XML the
 // ".htm" name) exists, asks whether to overwrite it keeping a backup.
 TSaveAsAnswer AcceptSaveAs(TSaveAsDialogState& st);
 

@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,27 +31,33 @@ std::string CellText(std::string_view s) {
   return std::string(s);
 }
 
-// A temporary file beside the target, removed when the object goes.
+// The workbook library writes to a name of its own choosing, opening it as
+// any name is opened; the name is therefore inside a new private folder
+// (mkdtemp, mode 0700) beside the target, where nobody else can put
+// anything. Folder and file are removed when the object goes.
 class TTempFile {
  public:
   explicit TTempFile(const std::string& target) {
     std::string dir = ExtractFileDir(target);
     std::string tmpl =
-        (dir.empty() ? std::string(".") : dir) + "/." + ExtractFileName(target) + ".partXXXXXX";
+        (dir.empty() ? std::string(".") : dir) + "/." + ExtractFileName(target) + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) throw EMorvane("cannot write " + target + ": " + std::strerror(errno));
-    ::close(fd);
-    path_ = name.data();
+    if (!::mkdtemp(name.data()))
+      throw EMorvane("cannot write " + target + ": " + std::strerror(errno));
+    folder_ = name.data();
+    path_ = folder_ + "/book.xlsx";
   }
-  ~TTempFile() { ::unlink(path_.c_str()); }
+  ~TTempFile() {
+    ::unlink(path_.c_str());
+    ::rmdir(folder_.c_str());
+  }
   TTempFile(const TTempFile&) = delete;
   TTempFile& operator=(const TTempFile&) = delete;
   const std::string& path() const { return path_; }
 
  private:
-  std::string path_;
+  std::string folder_, path_;
 };
 
 class TXlsxBook {

@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "runtime/errors.h"
+#include "runtime/file_open.h"
 
 namespace skein {
 
 TBlockReader::TBlockReader(const std::string& filename, int64_t length, size_t block)
     : length_(std::max<int64_t>(0, length)), block_(std::max<size_t>(block, 4096)) {
-  fd_ = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw EStreamError("cannot open " + filename + ": " + std::strerror(errno));
+  fd_ = OpenRegularFileForReading(filename);
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || st.st_size < length_) {
     ::close(fd_);

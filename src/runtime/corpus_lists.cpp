@@ -61,13 +61,21 @@ bool TMVStatsList::ReadFromStream(TStream& s) {
   }
 }
 
+bool TMVStatsList::SaveToFileStream(TStream& f) const {
+  try {
+    TCheckSignature sig = MakeSignature(lt_statistics);
+    f.WriteBuffer(&sig, sizeof sig);
+    return SaveToStream(f);
+  } catch (const EStreamError&) {
+    return false;
+  }
+}
+
 bool TMVStatsList::SaveToFile(const std::string& filename) const {
   try {
     TFileStream f(filename, fmCreate);
-    TCheckSignature sig = MakeSignature(lt_statistics);
-    f.WriteBuffer(&sig, sizeof sig);
-    if (!SaveToStream(f)) return false;
-    f.Flush();
+    if (!SaveToFileStream(f)) return false;
+    f.Commit();
     return true;
   } catch (const std::exception&) {
     return false;
@@ -119,7 +127,7 @@ bool TSectionStartsList::SaveToFile(const std::string& filename) const {
   try {
     TFileStream f(filename, fmCreate);
     if (!SaveToStream(f)) return false;
-    f.Flush();
+    f.Commit();
     return true;
   } catch (const std::exception&) {
     return false;

@@ -71,6 +71,8 @@ class TMVStatsList {
   bool ReadFromStream(TStream& s);
   // ".stats": the signature record of list type 19, then the list.
   bool SaveToFile(const std::string& filename) const;
+  // The same form onto a stream.
+  bool SaveToFileStream(TStream& s) const;
   bool ReadFromFile(const std::string& filename);
 };
 

@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "runtime/errors.h"
+#include "runtime/file_open.h"
 
 namespace skein {
 
 TMappedFile::TMappedFile(const std::string& filename, int64_t length) {
   if (length <= 0) return;
-  int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EStreamError("cannot open " + filename + ": " + std::strerror(errno));
+  int fd = OpenRegularFileForReading(filename);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size < length) {
     ::close(fd);

@@ -6,11 +6,9 @@
 // writer write somewhere else:
 // - the folder must be a folder of this user that no group or other user
 //   may write to (otherwise EMorvane, naming it and why);
-// - the bytes go to a new file made with a random name in that folder,
-//   created exclusively (O_EXCL) with mode 0600;
-// - only when all bytes are written and synced is it renamed over the fixed
-//   name, which replaces whatever had that name (a file, or a symbolic link,
-//   which is not followed); a reader never sees a half-written file.
+// - the bytes are written as every file is (runtime/safe_file.h: a new
+//   file with a random name, renamed over the fixed name once complete,
+//   never following a link), with mode 0600.
 // A failure removes the new file, leaves the old one as it was and raises
 // EMorvane naming the file.
 #pragma once

@@ -561,6 +561,11 @@ TSettingsLoadResult LoadSettingsFrom(const std::string& path) {
     return res;
   }
   res.file_found = true;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    res.problems.push_back(path + ": not a regular file (defaults are used)");
+    g_load_result = res;
+    return res;
+  }
   toml::table tbl;
   try {
     tbl = toml::parse_file(path);

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "runtime/errors.h"
+#include "runtime/message_dialog.h"
 
 namespace skein {
 
@@ -129,6 +131,36 @@ void EnsurePrivateDir(const std::string& dir) {
 }
 }  // namespace
 
+namespace {
+std::mutex g_fallback_mutex;
+std::string g_fallback_for, g_fallback;  // the folder refused, the one used instead
+
+// A fresh private folder (mkdtemp) in $TMPDIR or /tmp, used for the rest of
+// the run in place of `refused`; the user is told once.
+std::string FallbackFolder(const std::string& refused, const std::string& why) {
+  {
+    std::lock_guard<std::mutex> lock(g_fallback_mutex);
+    if (g_fallback_for == refused && !g_fallback.empty()) return g_fallback;
+  }
+  const char* t = std::getenv("TMPDIR");
+  std::string tmpl = (t && *t ? std::string(t) : std::string("/tmp")) + "/skein-" +
+                     std::to_string(::getuid()) + "-XXXXXX";
+  if (!::mkdtemp(tmpl.data()))
+    throw EMorvane(why + "; no other temporary folder could be made either (" +
+                   std::strerror(errno) + ")");
+  {
+    std::lock_guard<std::mutex> lock(g_fallback_mutex);
+    g_fallback_for = refused;
+    g_fallback = tmpl;
+  }
+  TMessageDlgRequest r;
+  r.type = TMsgDlgType::warning;
+  r.text = why + ". A new private temporary folder is used instead for this run: " + tmpl;
+  FormCentredMessageDlg(r);
+  return tmpl;
+}
+}  // namespace
+
 std::string SuiteTempFolder() {
   if (const char* t = std::getenv("SKEIN_TEMP_DIR"); t && *t) {
     std::error_code ec;
@@ -140,7 +172,11 @@ std::string SuiteTempFolder() {
     dir = std::string(x) + "/skein";
   else
     dir = "/tmp/skein-" + std::to_string(::getuid());
-  EnsurePrivateDir(dir);
+  try {
+    EnsurePrivateDir(dir);
+  } catch (const EMorvane& e) {
+    return FallbackFolder(dir, e.what());
+  }
   return dir;
 }
 

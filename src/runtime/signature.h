@@ -88,8 +88,11 @@ extern uint8_t current_tool;                 // 7 while this tool runs
 
 // The suite's temporary folder: per user, created private (0700). Its
 // location can be set with the SKEIN_TEMP_DIR environment variable; otherwise
-// $XDG_RUNTIME_DIR/skein or /tmp/skein-<uid>. Raises EMorvane when the folder
-// exists but is not a private folder of this user.
+// $XDG_RUNTIME_DIR/skein or /tmp/skein-<uid>. When that folder cannot be
+// used (another user made it first, it is a link or no folder, it cannot be
+// made private), a fresh private folder made with mkdtemp in $TMPDIR or /tmp
+// is used instead for the rest of the run, and a warning says so; EMorvane
+// only when that cannot be made either.
 std::string SuiteTempFolder();
 
 // The user's name for notes.

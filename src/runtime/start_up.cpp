@@ -1,9 +1,7 @@
 #include "runtime/start_up.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "runtime/log.h"
+#include "runtime/message_dialog.h"
 #include "runtime/messages.h"
 #include "runtime/settings_store.h"
 #include "runtime/stream.h"
@@ -13,10 +11,17 @@ namespace skein {
 
 namespace {
 
+void WarnNoLog(const std::string& why) {
+  TMessageDlgRequest r;
+  r.type = TMsgDlgType::warning;
+  r.text = "No log is written: " + why;
+  FormCentredMessageDlg(r);
+}
+
 void StartLogging(const std::string& name) {
   // Logging writes only into an existing file: the one asked for is made.
-  std::error_code ec;
-  if (!std::filesystem::exists(name, ec)) std::ofstream(name, std::ios::app | std::ios::binary);
+  std::string why;
+  if (!MakeLogFile(name, why)) return WarnNoLog("cannot use " + name + ": " + why);
   ForceLogging(name);
   StartLogSection();
 }
@@ -66,15 +71,13 @@ TMVParamsFound ParseParameters(const std::vector<std::string>& params, int32_t& 
         name = params[++i];
         ++consumed;
       } else {
-        std::string folder;
         try {
-          folder = SuiteTempFolder();
-        } catch (const std::exception&) {
-          folder = std::filesystem::temp_directory_path().string();
+          name = SuiteTempFolder() + "/MVlog.txt";
+        } catch (const std::exception& e) {
+          WarnNoLog(e.what());
         }
-        name = folder + "/MVlog.txt";
       }
-      StartLogging(name);
+      if (!name.empty()) StartLogging(name);
       r.logfilename = LogFilename();
       r.parms_found |= params_flag::kLog;
       continue;
@@ -146,9 +149,9 @@ TMVStored_File_rec ResolveStartFile(const std::string& name) {
   }
   if (Logging()) {
     const int tool = ToolOfListType(by_ext);
-    AddToLogFile(
-        "file to open: " + rec.filename + "\r\n\ttype = " + ListTypeSignatureText(rec.list_type) +
-        "\r\n\ttool = " + (tool < 0 ? std::string() : Tool_Name(static_cast<uint8_t>(tool))));
+    AddEntryToLogFile(
+        {"file to open: " + rec.filename, "type = " + ListTypeSignatureText(rec.list_type),
+         "tool = " + (tool < 0 ? std::string() : Tool_Name(static_cast<uint8_t>(tool)))});
   }
   return rec;
 }

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "runtime/file_open.h"
+#include "runtime/safe_file.h"
+
 namespace skein {
 
 namespace {
@@ -52,22 +55,21 @@ void TMemoryStream::SetSize(int64_t n) {
 // ---- TFileStream
 
 TFileStream::TFileStream(const std::string& filename, uint16_t mode) : filename_(filename) {
-  int flags;
   if (mode == fmCreate) {
-    flags = O_RDWR | O_CREAT | O_TRUNC;
+    new_file_ = std::make_unique<TNewFile>(filename);
+    fd_ = new_file_->Fd();
   } else if ((mode & 3) == fmOpenReadWrite) {
-    flags = O_RDWR;
+    fd_ = OpenOwnFileForUpdate(filename, false);
   } else {
-    flags = O_RDONLY;
+    fd_ = OpenRegularFileForReading(filename);
     read_only_ = true;
   }
-  fd_ = ::open(filename.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd_ < 0) throw EStreamError(SysError("cannot open", filename));
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
+  if (::fstat(fd_, &st) != 0) {
+    const int err = errno;
+    if (!new_file_) ::close(fd_);
     fd_ = -1;
-    throw EStreamError("not a regular file: " + filename);
+    throw EStreamError("cannot open " + filename + ": " + std::strerror(err));
   }
   file_size_ = st.st_size;
   rbuf_.resize(kBufSize);
@@ -80,8 +82,13 @@ TFileStream::~TFileStream() {
     } catch (...) {
       // Destructors cannot report; callers that need to know call Flush().
     }
-    ::close(fd_);
+    if (!new_file_) ::close(fd_);
   }
+}
+
+void TFileStream::Commit() {
+  FlushWrite();
+  if (new_file_ && !new_file_->Committed()) new_file_->Commit();
 }
 
 void TFileStream::FlushWrite() {

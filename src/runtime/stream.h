@@ -94,7 +94,7 @@ class TMemoryStream : public TStream {
 // that the stored-file formats and callers name (0xFF00 create, 66 open
 // read-write shared, 64 open read-only shared).
 enum TFileMode : uint16_t {
-  fmCreate = 0xFF00,    // create or empty, read and write
+  fmCreate = 0xFF00,    // a new file, read and write, replacing the old at Commit
   fmOpenRead = 0x0000,  // existing file, read only
   fmOpenReadWrite = 0x0002,
   fmShareDenyNone = 0x0040,
@@ -102,7 +102,16 @@ enum TFileMode : uint16_t {
   fmOpenReadWriteShared = fmOpenReadWrite | fmShareDenyNone,  // 66
 };
 
+class TNewFile;
+
 // A buffered file stream. Opening failures raise EStreamError naming the file.
+//
+// fmCreate makes a new file that takes the name only at Commit
+// (runtime/safe_file.h); a stream that ends without Commit leaves the old
+// file as it was and removes the new one. A read-write mode opens an
+// existing file for changes in place, refusing a link, a file of another
+// user or one with other names (runtime/file_open.h); a read-only mode
+// opens only a regular file and never blocks on a FIFO.
 class TFileStream : public TStream {
  public:
   TFileStream(const std::string& filename, uint16_t mode);
@@ -117,6 +126,9 @@ class TFileStream : public TStream {
   int64_t Size() const override;
   void SetSize(int64_t n) override;
   void Flush() override;
+  // Pushes the bytes out; for a stream made with fmCreate, also syncs the
+  // new file and puts it in place of FileName(). The stream stays usable.
+  void Commit();
 
   // Reads n bytes at an absolute offset without moving the position.
   int64_t ReadAt(int64_t offset, void* buf, int64_t n);
@@ -132,6 +144,7 @@ class TFileStream : public TStream {
   void DropReadBuffer() { rbuf_len_ = 0; }
 
   std::string filename_;
+  std::unique_ptr<TNewFile> new_file_;  // fmCreate: owns fd_
   int fd_ = -1;
   bool read_only_ = false;
   int64_t pos_ = 0;

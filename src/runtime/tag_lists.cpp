@@ -115,7 +115,7 @@ bool TBaseSwapList::SavedToTempfile() {
   try {
     TFileStream f(name, fmCreate);
     SaveToStream(f);
-    f.Flush();
+    f.Commit();
   } catch (const EStreamError& e) {
     AddToLogFile(CurrentTagType + ": " + e.what());
     return false;

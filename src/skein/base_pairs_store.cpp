@@ -1,8 +1,11 @@
 #include "skein/base_pairs_store.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/file_open.h"
 #include "runtime/stream_forms.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
@@ -158,11 +161,9 @@ void TBPIndexFileStream::ScanPairEntries(
 
 namespace {
 // Companion files are opened like ".base_pairs"; when opening an existing
-// set, a missing companion is created empty rather than failing the open.
+// set, a missing companion is made empty rather than failing the open.
 uint16_t CompanionMode(const std::string& name, uint16_t mode) {
-  if (mode == fmCreate) return mode;
-  std::error_code ec;
-  if (!DriveAndFileExist(name)) return fmCreate;
+  if (mode != fmCreate && !DriveAndFileExist(name)) ::close(OpenOwnFileForUpdate(name, true));
   return mode;
 }
 }  // namespace
@@ -178,6 +179,12 @@ TBasePairsIndex::TBasePairsIndex(void* controlador, const std::string& name, uin
   std::string bi = BaseIndexName(name), sk = BaseIndexSkName(name);
   indexfile = std::make_unique<TBPIndexFileStream>(bi, CompanionMode(bi, mode));
   indexSKfile = std::make_unique<TPlaceInBPIIdexFileStream>(sk, CompanionMode(sk, mode));
+}
+
+void TBasePairsIndex::Commit() {
+  indexSKfile->Commit();
+  indexfile->Commit();
+  TIndexFileStream::Commit();
 }
 
 TBasePairsIndex::~TBasePairsIndex() {

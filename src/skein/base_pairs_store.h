@@ -148,12 +148,16 @@ class TPlaceInBPIIdexFileStream : public TFileStream {
 // The store: the ".base_pairs" stream with its two companion files.
 class TBasePairsIndex : public TIndexFileStream {
  public:
-  // aMode fmCreate creates (or empties) the three files and writes the
-  // header with count 0; fmOpenReadWriteShared opens them (the companions
-  // are created empty when missing), reading the entry count (-1 when the
-  // header's signature does not match).
+  // aMode fmCreate makes three new files (runtime/safe_file.h: they
+  // replace the old ones only at Commit) and writes the header with count
+  // 0; fmOpenReadWriteShared opens them for changes in place (the
+  // companions are made empty when missing), reading the entry count (-1
+  // when the header's signature does not match).
   TBasePairsIndex(void* controlador, const std::string& filename, uint16_t mode);
   ~TBasePairsIndex() override;
+  // Pushes out all three files; new files (fmCreate) take their names,
+  // ".base_pairs" last.
+  void Commit();
 
   int32_t entries = 0;
   std::unique_ptr<TPlaceInBPIIdexFileStream> indexSKfile;

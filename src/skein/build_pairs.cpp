@@ -65,9 +65,7 @@ bool T_WholeSkeinHolder::StartBuildingIndexPairs(bool /*omit_numbers*/,
     if (!fNotes.SaveToStream(bi)) throw EStreamError("cannot write " + bi.FileName());
     store.SetSize(store.Position());
     if (!store.WriteNEntries(store.entries)) throw EStreamError("cannot write " + store.FileName());
-    bi.Flush();
-    store.Flush();
-    store.indexSKfile->Flush();
+    store.Commit();
   } catch (...) {
     base_pairs_index.reset();
     partner_freqs_.clear();

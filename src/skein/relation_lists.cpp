@@ -49,7 +49,7 @@ std::string RelationWordListFileToEdit(const std::string& named) {
   std::string name = ExtractFileName(named);
   if (name.empty()) name = "relation words.txt";
   const std::string path = GetUserReadWriteFolder() + "/" + name;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (errno == EEXIST) return path;
     throw EMorvane("cannot make " + path + ": " + std::strerror(errno));

@@ -88,7 +88,16 @@ void TSkeinSession::ReadState() {
   state_ = TIndexState{};
   T_WholeSkeinHolder& h = *holder_;
   if (!DriveAndFileExist(h.BasePairsFilename())) return;
-  state_.pair_entries = h.BasePairsEntries();
+  try {
+    state_.pair_entries = h.BasePairsEntries();
+  } catch (const EStreamError& e) {
+    // A file the store may not open for changes (a link, a FIFO, a file of
+    // another user): the pair step makes new files in its place.
+    state_.pairs = TPairsState::foreign;
+    state_.pair_entries = -1;
+    state_.problem = e.what();
+    return;
+  }
   if (state_.pair_entries < 0) {
     state_.pairs = TPairsState::foreign;
     return;
@@ -131,7 +140,9 @@ void TSkeinSession::RequirePairs() const {
       throw ENeedsStep(TSkeinStep::pairs, tokens_, "no base pairs for " + tokens_);
     case TPairsState::foreign:
       throw ENeedsStep(TSkeinStep::pairs, tokens_,
-                       holder_->BasePairsFilename() + " is not a base-pairs file of this tool");
+                       state_.problem.empty()
+                           ? holder_->BasePairsFilename() + " is not a base-pairs file of this tool"
+                           : state_.problem);
     case TPairsState::stopped:
       throw ENeedsStep(TSkeinStep::pairs, tokens_,
                        "the base pairs of " + tokens_ + " are incomplete (their step was stopped)");

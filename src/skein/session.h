@@ -71,7 +71,7 @@ class ENeedsStep : public EMorvane {
 
 enum class TPairsState {
   none,         // no ".base_pairs", or one without entries
-  foreign,      // a ".base_pairs" whose header is not this tool's
+  foreign,      // a ".base_pairs" whose header is not this tool's, or one it may not open
   stopped,      // the pair step was stopped before its end
   other_index,  // built from another index than the one beside them
   unchecked,    // an older build without a record: used as it is
@@ -83,6 +83,8 @@ struct TIndexState {
   int32_t pair_entries = 0;  // the store's entry count (-1: foreign header)
   bool skeins = false;       // the skein records and references are complete
   std::optional<TPairBuildRecord> record;
+  // foreign: why the store could not be opened, when that was the reason
+  std::string problem;
 };
 
 // What the holder is created with beside the index name.

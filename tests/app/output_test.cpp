@@ -523,6 +523,40 @@ class OutputTest : public QObject {
     QCOMPARE(sheet.At(2, 1)->type, 2);
   }
 
+  // Neither the Save As dialog nor the list of all skeins may replace a
+  // source text of the index, by its name or through a link: each refuses
+  // the name with a message and stays open, and the text is as it was.
+  void exportsKeepTheSourceTexts() {
+    auto a = Open("keeptexts");
+    QVERIFY(a);
+    TFormSkein& w = *a->Main();
+    const std::string text = *dir_ / "texts/ca01.txt";
+    const std::string before = test::ReadBytes(text);
+    QVERIFY(!before.empty());
+    const std::string link = *dir_ / "keeptexts/link.txt";
+    fs::create_symlink(text, link);
+    for (const std::string& name : {text, link}) {
+      messages_.Clear();
+      int refused = 0;
+      WhenModal<TSaveAsTxtDlgFeb2012>([&](TSaveAsTxtDlgFeb2012* d) {
+        d->FileNameEdit()->setText(Q(name));
+        refused += !d->TryAccept();
+        d->reject();
+      });
+      w.Dispatch(tag::kSavePlainText);
+      WhenModal<TFormExport>([&](TFormExport* e) {
+        e->ElFileNameEdit1->setText(Q(name));
+        refused += !e->TryAccept();
+        e->reject();
+      });
+      w.Dispatch(tag::kListAllSkeins);
+      QCOMPARE(refused, 2);
+      QCOMPARE(messages_.Texts().filter("a source text of the corpus index").size(), 2);
+      QVERIFY(messages_.Any(Q(text)));
+    }
+    QCOMPARE(test::ReadBytes(text), before);
+  }
+
   // Copy: the selected main words, cells joined by the separator of the
   // skein settings, lines by CR LF; a clipboard that stays busy gets three
   // tries, 100 and 200 ms apart, then "Cannot set clipboard".

@@ -392,6 +392,29 @@ class RelationshipDialogTest : public QObject {
     d.reject();
   }
 
+  // A name that only the settings put in the box is not handed to the
+  // desktop: Edit warns until the user types (or browses to) the file.
+  void editOpensOnlyAFileChosenInThisRun() {
+    const std::string named = Words("named by settings.txt", "bank\n");
+    SetLemmaMatchStopFilename(lk_relation, named);
+    UrlRecorder opened;
+    QDesktopServices::setUrlHandler("file", &opened, "open");
+    auto a = Start();
+    TFormMIChoices& d = OpenChoices(*a);
+    QCOMPARE(d.TextFileEdit()->text(), Q(named));
+    messages_.Clear();
+    QTest::mouseClick(d.EditButton(), Qt::LeftButton);
+    QVERIFY(opened.urls.isEmpty());
+    QVERIFY(messages_.Any(Q(named)));
+    d.TextFileEdit()->clear();
+    QTest::keyClicks(d.TextFileEdit(), Q(named));
+    QTest::mouseClick(d.EditButton(), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(Q(named))});
+    d.reject();
+    SetLemmaMatchStopFilename(lk_relation, "");
+  }
+
   // The Settings menu and the Preferences dialog open both dialogs.
   void openedFromTheMenuAndPreferences() {
     auto a = Start();
