@@ -14,6 +14,7 @@
 #include "output/concord_handover.h"
 #include "runtime/log.h"
 #include "runtime/message_dialog.h"
+#include "runtime/signature.h"
 #include "runtime/yield.h"
 
 using namespace skein;
@@ -386,10 +387,11 @@ TEST_F(HandOver, NotificationsGoToTheLog) {
   ConcordCorpus c(kCorpus, kSpan);
   auto s = c.Details("a");
   TDetailsTree tree(s->Details(), false, "a");
-  const std::string log = c.Dir() / "skein.log";
+  const std::string log = SuiteTempFolder() + "/skein.log";
   WriteFile(log, "");
   SetLogFilename(log);
   SetLoggingWanted(true);
+  ASSERT_TRUE(Logging());
   TTellConcordList list;
   HandOverToConcordance(*s, tree, {0}, list);
   SetLoggingWanted(false);
