@@ -3,13 +3,14 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -17,6 +18,8 @@
 
 #include "app/centred_message.h"
 #include "app/qt_text.h"
+#include "runtime/errors.h"
+#include "runtime/safe_file.h"
 #include "runtime/settings_store.h"
 
 namespace skein::app {
@@ -167,11 +170,28 @@ void TFormLemmaShower::PrintTo(QPrinter* printer) const {
 }
 
 bool TFormLemmaShower::PrintToPdf(const QString& file) const {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(file);
-  PrintTo(&printer);
-  return QFileInfo(file).size() > 0;
+  // The printer writes into a private folder of its own; the document then
+  // goes to the chosen name as every file is written (runtime/safe_file.h).
+  QTemporaryDir folder;
+  if (!folder.isValid()) return false;
+  const QString made = folder.filePath("print.pdf");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(made);
+    PrintTo(&printer);
+  }
+  QFile pdf(made);
+  if (!pdf.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = pdf.readAll();
+  if (bytes.isEmpty()) return false;
+  try {
+    WriteFileSafely(S(file),
+                    std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  } catch (const EMorvane&) {
+    return false;
+  }
+  return true;
 }
 
 void TFormLemmaShower::PrintPreview() {
