@@ -182,6 +182,26 @@ TEST(PlantedFiles, WritersNeverFollowAPlantedName) {
   }
 }
 
+// The umask is the one the process started with; a new file gets the usual
+// permissions under it, a replaced file keeps its own.
+TEST(PlantedFiles, PermissionsFollowTheUmaskReadAtStartUp) {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(ProcessUmask(), mask);
+  TempDir dir;
+  const std::string fresh = dir / "fresh.txt", kept = dir / "kept.txt";
+  WriteFileSafely(fresh, "a");
+  WriteFile(kept, "old");
+  ::chmod(kept.c_str(), 0640);
+  WriteFileSafely(kept, "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(ReadFile(kept), "new");
+}
+
 // A writer that ends without committing leaves the old file as it was.
 TEST(PlantedFiles, AnUncommittedStreamLeavesTheOldFile) {
   TempDir dir;
