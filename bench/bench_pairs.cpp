@@ -18,6 +18,7 @@
 #include "index/pair_rec.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
+#include "skein/session.h"
 #include "skein/skein_holder.h"
 
 using namespace skein;
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     auto h = Holder(tokens);
     auto t1 = std::chrono::steady_clock::now();
-    h->StartBuildingIndexPairs(true, true);
+    h->StartBuildingIndexPairs(PairSettings({}));
     auto t2 = std::chrono::steady_clock::now();
     pairs = h->BasePairsEntries();
     h->CloseStore();

@@ -131,7 +131,7 @@ void CheckAgainstThePlainComputation(const std::string& text, int span,
   SetRelations(span, 2, true);
   auto h = MakeHolder(base + ".tokens");
   ASSERT_TRUE(h->IndexHandler->LoadedTheFiles());
-  ASSERT_TRUE(h->StartBuildingIndexPairs(true, true));
+  ASSERT_TRUE(h->StartBuildingIndexPairs(PairSettings({})));
   ASSERT_TRUE(h->BuildTheTriads());
   ASSERT_TRUE(h->ConstructReferences());
   ASSERT_TRUE(h->BuildMainWords());

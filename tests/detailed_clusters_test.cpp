@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "details_rows.h"
 #include "runtime/errors.h"
 #include "runtime/yield.h"
 #include "skein/cluster_details.h"
-#include "skein/details_rows.h"
 #include "skein_records_fixture.h"
 
 namespace skein {

@@ -88,7 +88,7 @@ class BuildFaults : public ::testing::Test {
     return calls;
   }
 
-  void BuildPairs() { Holder()->StartBuildingIndexPairs(false, false); }
+  void BuildPairs() { Holder()->StartBuildingIndexPairs(PairSettings({})); }
   void BuildSkeins() {
     auto h = Holder();
     if (h->BuildTheTriads()) h->ConstructReferences();

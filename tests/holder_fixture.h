@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "skein/session.h"
 #include "skein/skein_holder.h"
 #include "test_util.h"
 #include "tiny_index.h"

@@ -303,7 +303,7 @@ TEST(BuildPairs, FilesMatchABruteForceCount) {
       {
         TTuningOverride tuning;
         tuning->pass_unit_occurrences = unit;
-        h->StartBuildingIndexPairs(false, false);
+        h->StartBuildingIndexPairs(PairSettings({}));
       }
       h->OpenStore();
       const int64_t notes = h->NotesPositionInBaseIndex();
@@ -316,7 +316,7 @@ TEST(BuildPairs, FilesMatchABruteForceCount) {
     EXPECT_TRUE(build(7) == one_unit) << "span " << c.span;
     auto h = MakeHolder(base + ".tokens");
     ASSERT_TRUE(h->IndexHandler->LoadedTheFiles());
-    bool any = h->StartBuildingIndexPairs(false, false);
+    bool any = h->StartBuildingIndexPairs(PairSettings({}));
     int32_t entries = 0;
     auto got = ReadPairs(*h, &entries);
     auto want = BruteForce(toks, num, c.span, c.stop_at, c.both, c.min_freq, c.min_texts);
@@ -342,7 +342,7 @@ TEST(BuildPairs, SentinelsNotesAndEmptyBuild) {
   SetRelations(5, 0, true, /*min_freq=*/5);  // nothing qualifies
   auto h = MakeHolder(base + ".tokens");
   ASSERT_TRUE(h->IndexHandler->LoadedTheFiles());
-  EXPECT_FALSE(h->StartBuildingIndexPairs(true, true));
+  EXPECT_FALSE(h->StartBuildingIndexPairs(PairSettings({})));
   EXPECT_FALSE(h->base_pairs_index);
   EXPECT_EQ(std::filesystem::file_size(base + ".base_pairs"), 61u);
   EXPECT_EQ(std::filesystem::file_size(base + ".base_index_sk"), 0u);
@@ -366,7 +366,7 @@ TEST(BuildPairs, MinTextsDropsPairsWithoutTrace) {
   SetRelations(1, 0, false, 1, 100, /*min_texts=*/2);
   auto h = MakeHolder(base + ".tokens");
   ASSERT_TRUE(h->IndexHandler->LoadedTheFiles());
-  ASSERT_TRUE(h->StartBuildingIndexPairs(true, true));
+  ASSERT_TRUE(h->StartBuildingIndexPairs(PairSettings({})));
   int32_t entries = 0;
   auto got = ReadPairs(*h, &entries);
   EXPECT_EQ(entries, 1);

@@ -95,7 +95,7 @@ std::unique_ptr<T_WholeSkeinHolder> SampleHolder(const std::string& base, size_t
   TIndexMaker(o).Run();
   auto h = NewHolderForIndex(base + ".tokens");
   EXPECT_TRUE(h->IndexHandler->LoadedTheFiles());
-  EXPECT_TRUE(h->StartBuildingIndexPairs(true, true));
+  EXPECT_TRUE(h->StartBuildingIndexPairs(PairSettings({})));
   h->CloseStore();
   h = NewHolderForIndex(base + ".tokens");
   EXPECT_TRUE(h->IndexHandler->LoadedTheFiles());

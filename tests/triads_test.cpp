@@ -355,7 +355,7 @@ TEST(SkeinStep, RecordsAndReferencesMatchABruteForceOnACorpus) {
   SetRelations(4, 2, true, 1);
   auto h = MakeHolder(base + ".tokens");
   ASSERT_TRUE(h->IndexHandler->LoadedTheFiles());
-  ASSERT_TRUE(h->StartBuildingIndexPairs(true, true));
+  ASSERT_TRUE(h->StartBuildingIndexPairs(PairSettings({})));
   ASSERT_TRUE(h->BuildTheTriads());
   ASSERT_TRUE(h->ConstructReferences());
   // Base words spread over both threads one by one, and the links written
@@ -433,7 +433,7 @@ TEST(SkeinStep, ReferencesFileMatchesThePlainAlgorithmByteForByte) {
   SetRelations(3, 2, true, 1);
   auto h = MakeHolder(base + ".tokens");
   ASSERT_TRUE(h->IndexHandler->LoadedTheFiles());
-  ASSERT_TRUE(h->StartBuildingIndexPairs(true, true));
+  ASSERT_TRUE(h->StartBuildingIndexPairs(PairSettings({})));
   ASSERT_TRUE(h->BuildTheTriads());
   ASSERT_TRUE(h->ConstructReferences());
   h->CloseStore();

@@ -24,12 +24,15 @@
 #include <vector>
 
 #include "app/centred_message.h"
-#include "app/form_skein.h"
-#include "app/form_skein_wizard.h"
-#include "app/main_words_model.h"
-#include "app/progress_window.h"
+#include "app/dialogs/form_skein_wizard.h"
+#include "app/main_window/build_flow.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/output_commands.h"
+#include "app/main_window/trees_panel.h"
+#include "app/models/main_words_model.h"
 #include "app/skein_application.h"
 #include "app/stored_file.h"
+#include "app/windows/progress_window.h"
 #include "runtime/build_info.h"
 
 using namespace skein;
@@ -62,12 +65,12 @@ double CommandSeconds(const std::string& skein, const std::string& index) {
 }
 
 bool Flow(TFormSkein& w, int choice) {
-  QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-  w.RunBuildFlow(choice);
+  QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+  w.Flow().RunBuildFlow(static_cast<TSkeinStep>(choice));
   if (!finished.wait(600000)) return false;
   w.Jobs().WaitUntilIdle();
   QApplication::processEvents();
-  if (w.Wizard()) w.Wizard()->hide();
+  if (w.Flow().Wizard()) w.Flow().Wizard()->hide();
   return true;
 }
 
@@ -79,7 +82,7 @@ double WindowSeconds(TFormSkein& w, const std::string& index, int* main_words) {
     std::exit(1);
   }
   const double t = Now() - t0;
-  *main_words = w.MainWordsModel()->rowCount();
+  *main_words = w.Trees().MainWordsModel()->rowCount();
   return t;
 }
 
@@ -109,8 +112,8 @@ class TEventLoopGaps {
 // presses Stop and answers the seconds until no job runs (-1 when the job
 // ended first).
 double StopLatency(TFormSkein& w, int choice, const std::string& job, int percent) {
-  QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-  w.RunBuildFlow(choice);
+  QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+  w.Flow().RunBuildFlow(static_cast<TSkeinStep>(choice));
   const TProgressWindow& progress = *w.ProgressWindow();
   while (w.Building()) {
     QApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -119,7 +122,7 @@ double StopLatency(TFormSkein& w, int choice, const std::string& job, int percen
   }
   if (!w.Building()) {
     if (finished.isEmpty()) finished.wait(60000);
-    if (w.Wizard()) w.Wizard()->hide();
+    if (w.Flow().Wizard()) w.Flow().Wizard()->hide();
     return -1;
   }
   const double t0 = Now();
@@ -127,7 +130,7 @@ double StopLatency(TFormSkein& w, int choice, const std::string& job, int percen
   while (w.Building()) QApplication::processEvents(QEventLoop::AllEvents, 1);
   const double t = Now() - t0;
   if (finished.isEmpty()) finished.wait(60000);
-  if (w.Wizard()) w.Wizard()->hide();
+  if (w.Flow().Wizard()) w.Flow().Wizard()->hide();
   return t;
 }
 

@@ -35,10 +35,13 @@
 #include <vector>
 
 #include "app/centred_message.h"
-#include "app/details_model.h"
-#include "app/details_view.h"
-#include "app/form_skein.h"
-#include "app/main_words_model.h"
+#include "app/main_window/build_flow.h"
+#include "app/main_window/details_view.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/output_commands.h"
+#include "app/main_window/trees_panel.h"
+#include "app/models/details_model.h"
+#include "app/models/main_words_model.h"
 #include "app/skein_application.h"
 #include "skein/details_tree.h"
 
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
   skein_app.Show();
   TFormSkein& w = *skein_app.Main();
   w.resize(1200, 800);
-  while (w.Building() || !w.Session() || w.MainWordsModel()->rowCount() == 0) {
+  while (w.Building() || !w.Session() || w.Trees().MainWordsModel()->rowCount() == 0) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!w.Building() && !w.Session()) {
       std::fprintf(stderr, "bench_trees: the index did not open\n");
@@ -153,8 +156,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_trees: %s is not a main word\n", word.c_str());
     return 1;
   }
-  TDetailsView& view = *w.DetailsView();
-  TDetailsModel& model = *w.DetailsModel();
+  TDetailsView& view = *w.Trees().DetailsView();
+  TDetailsModel& model = *w.Trees().DetailsModel();
   auto* level = w.findChild<QSpinBox*>("ElSpinEditLevel");
   w.findChild<QCheckBox*>("AdvOfficeCheckBoxAsTree")->setChecked(true);
   level->setEnabled(true);
@@ -176,22 +179,22 @@ int main(int argc, char** argv) {
 
     level->setValue(1);
     w.findChild<QListWidget*>("ElListBoxSelected")->clear();
-    w.ChooseMainWord(main_row);
+    w.Trees().ChooseMainWord(main_row);
     skein_t.push_back(Timed(view, [&] {
-      w.SkeinCommand();
+      w.Trees().SkeinCommand();
       w.Jobs().WaitUntilIdle();
     }));
     rows = model.TreeRows();
     added_mb = std::max(added_mb, ResidentMb() - base_mb);
     filter_t.push_back(Timed(view, [&] {
-      w.FilterCommand();
+      w.Trees().FilterCommand();
       w.Jobs().WaitUntilIdle();
     }));
     l13.push_back(Timed(view, [&] { level->setValue(3); }));
     l31.push_back(Timed(view, [&] { level->setValue(1); }));
-    clear_t.push_back(Timed(view, [&] { w.ClearFilterCommand(); }));
-    sort_a.push_back(Timed(view, [&] { w.DetailsHeaderClicked(0); }));
-    sort_f.push_back(Timed(view, [&] { w.DetailsHeaderClicked(1); }));
+    clear_t.push_back(Timed(view, [&] { w.Trees().ClearFilterCommand(); }));
+    sort_a.push_back(Timed(view, [&] { w.Trees().DetailsHeaderClicked(0); }));
+    sort_f.push_back(Timed(view, [&] { w.Trees().DetailsHeaderClicked(1); }));
     std::printf("%3d  %8.3f s  %9.3f s  %14.3f s  %12.3f s  %7.3f  %5.3f  %5.3f  %8.3f  %9.3f\n",
                 r + 1, show.seconds, skein_t.back(), filtered.seconds, filter_t.back(), l13.back(),
                 l31.back(), clear_t.back(), sort_a.back(), sort_f.back());
@@ -231,7 +234,7 @@ int main(int argc, char** argv) {
 
   // Memory.
   level->setValue(1);
-  w.FilterCommand();
+  w.Trees().FilterCommand();
   w.Jobs().WaitUntilIdle();
   std::printf(
       "memory: peak resident of skein show --tree (--filter) %.0f MB; of this process %.0f MB "

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <csignal>
 
-#include "app/form_skein.h"
+#include "app/main_window/main_window.h"
 #include "app/skein_application.h"
 #include "runtime/log.h"
 #include "runtime/signature.h"

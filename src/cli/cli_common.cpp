@@ -115,16 +115,13 @@ std::vector<int32_t> MainWordItems(TSkeinSession& session, const std::string& in
 }
 
 std::string DefaultDetailsSort() {
-  TSkeinSettings ss;
-  GetSkeinSettings(ss);
-  return ss.sort_by_frequency() ? "freq" : "list";
+  return DetailsSortOfSettings() ? "freq" : "list";
 }
 
-void SortDetails(TDetailsTree& tree, const std::string& sort) {
-  if (sort == "freq")
-    tree.Sort(TMVSkeinSort::sk_frequency);
-  else if (sort == "alpha")
-    tree.Sort(TMVSkeinSort::sk_alphabetical);
+std::optional<TMVSkeinSort> DetailsSortNamed(const std::string& sort) {
+  if (sort == "freq") return TMVSkeinSort::sk_frequency;
+  if (sort == "alpha") return TMVSkeinSort::sk_alphabetical;
+  return std::nullopt;
 }
 
 void WarnIfSettingsDiffer(const TSkeinSession& session) {

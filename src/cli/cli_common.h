@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,10 @@ std::vector<int32_t> MainWordItems(TSkeinSession& session, const std::string& in
                                    const std::vector<std::string>& words);
 
 // The --sort choice of show, concord and export: its default from the
-// settings ("freq" or "list"), and the tree sorted as it names ("list"
-// keeps the order the tree was built in).
+// settings ("freq" or "list"), and the order it names ("list", none: the
+// order the tree was built in).
 std::string DefaultDetailsSort();
-void SortDetails(TDetailsTree& tree, const std::string& sort);
+std::optional<TMVSkeinSort> DetailsSortNamed(const std::string& sort);
 
 // The message for a step that must be run first, with the command to run.
 std::string NeedsStepText(const ENeedsStep& e);

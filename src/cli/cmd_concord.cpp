@@ -145,10 +145,10 @@ int RunHandOver(const TConcordOptionsCli& o) {
   session->MainWords().GetOne(items.front(), main_word);
   TCliSession cli;
   session->BuildDetails(items, o.tree);
-  TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
-  SortDetails(tree, o.sort);
+  TDetailsTree tree =
+      session->DetailsTreeOf(o.tree, main_word.SkeinBaseWordRec.str, DetailsSortNamed(o.sort));
   if (o.filter) {
-    const TDetailsTree::TFilterCounts f = session->FilterDetails(tree);
+    const TDetailsTree::TFilterCounts f = session->FilterDetails(tree, FilterChecks());
     std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
   }
   // Rows as `skein show` prints them: the rows that show, in tree order.

@@ -70,10 +70,10 @@ int RunExport(const TExportOptions& o) {
   session->BuildDetails(items, o.tree);
   if (cli->Interrupted()) return Stopped("export", "nothing written");
   cli.reset();
-  TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
-  SortDetails(tree, o.sort);
+  TDetailsTree tree =
+      session->DetailsTreeOf(o.tree, main_word.SkeinBaseWordRec.str, DetailsSortNamed(o.sort));
   if (o.filter) {
-    const TDetailsTree::TFilterCounts f = session->FilterDetails(tree);
+    const TDetailsTree::TFilterCounts f = session->FilterDetails(tree, FilterChecks());
     if (Interrupted()) return Stopped("export", "nothing written");
     std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
   }

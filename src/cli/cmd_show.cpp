@@ -54,10 +54,10 @@ int RunShow(const TShowOptions& o) {
   if (cli->Interrupted()) return Stopped("show");  // the list would lack variants
   // The progress line goes before the rows (they may share the terminal).
   cli.reset();
-  TDetailsTree tree(session->Details(), o.tree, main_word.SkeinBaseWordRec.str);
-  SortDetails(tree, o.sort);
+  TDetailsTree tree =
+      session->DetailsTreeOf(o.tree, main_word.SkeinBaseWordRec.str, DetailsSortNamed(o.sort));
   if (o.filter) {
-    const TDetailsTree::TFilterCounts f = session->FilterDetails(tree);
+    const TDetailsTree::TFilterCounts f = session->FilterDetails(tree, FilterChecks());
     if (Interrupted()) return Stopped("show");
     std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
   }

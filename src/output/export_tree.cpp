@@ -43,4 +43,25 @@ TExportTree MainWordsExportTree(const TSkeinBaseWordRecList& words) {
   return tree;
 }
 
+int32_t SelectDetailsRows(TExportTree& tree, const TDetailsTree& details,
+                          const std::vector<int32_t>& selected) {
+  // Export rows are the tree's rows in tree order: a row's number there.
+  std::vector<int32_t> place(static_cast<size_t>(details.Count()), -1);
+  int32_t n = 0;
+  details.ForEachInTreeOrder(TDetailsTree::kRoot,
+                             [&](int32_t r) { place[static_cast<size_t>(r)] = n++; });
+  for (int32_t r : selected)
+    if (r >= 0 && r < details.Count() && place[static_cast<size_t>(r)] >= 0)
+      tree.rows[static_cast<size_t>(place[static_cast<size_t>(r)])].selected = true;
+  if (!selected.empty() && selected.front() >= 0 && selected.front() < details.Count())
+    return place[static_cast<size_t>(selected.front())];
+  return -1;
+}
+
+void SelectRows(TExportTree& tree, const std::vector<int32_t>& selected) {
+  for (int32_t r : selected)
+    if (r >= 0 && static_cast<size_t>(r) < tree.rows.size())
+      tree.rows[static_cast<size_t>(r)].selected = true;
+}
+
 }  // namespace skein

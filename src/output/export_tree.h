@@ -42,4 +42,14 @@ TExportTree DetailsExportTree(const TDetailsTree& tree, int outline_level);
 // list's order, its count less one with digit grouping.
 TExportTree MainWordsExportTree(const TSkeinBaseWordRecList& words);
 
+// Marks the selected rows of `details` (its row numbers) in `tree`, which
+// DetailsExportTree made from it. Answers the export row of the first of
+// them (the current row), -1 when there is none.
+int32_t SelectDetailsRows(TExportTree& tree, const TDetailsTree& details,
+                          const std::vector<int32_t>& selected);
+
+// Marks the selected rows of a tree whose export rows are its own rows (the
+// main words); numbers outside the tree are left out.
+void SelectRows(TExportTree& tree, const std::vector<int32_t>& selected);
+
 }  // namespace skein

@@ -10,15 +10,13 @@
 #include "index/pair_rec.h"
 #include "runtime/messages.h"
 #include "runtime/progress.h"
-#include "runtime/settings_store.h"
 #include "runtime/yield.h"
 #include "skein/build_record.h"
 #include "skein/skein_holder.h"
 
 namespace skein {
 
-bool T_WholeSkeinHolder::StartBuildingIndexPairs(bool /*omit_numbers*/,
-                                                 bool /*omit_left_right_matches*/) {
+bool T_WholeSkeinHolder::StartBuildingIndexPairs(const TMutual_info_settings32& relations) {
   StartTiming();
   TPairBuildRecord record;
   record.index_id = IndexIdentity(IndexHandler->TokenOrderFilename);
@@ -26,14 +24,7 @@ bool T_WholeSkeinHolder::StartBuildingIndexPairs(bool /*omit_numbers*/,
   try {
     TIndexHandler& h = *IndexHandler;
     h.IndexSettings.set_process_all(true);
-    TMutual_info_settings32 rel;
-    if (pair_relations) {
-      rel = *pair_relations;
-    } else {
-      wordlist_index_settings_rec cur;
-      GetWordlistIndexSettings(cur);
-      rel = cur.relations();
-    }
+    TMutual_info_settings32 rel = relations;
     rel.set_omit_same_word(true);
     rel.set_omit_numbers(true);
     h.IndexSettings.set_relations(rel);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "runtime/block_reader.h"
+#include "runtime/byte_arena.h"
 #include "runtime/errors.h"
 #include "runtime/messages.h"
 #include "runtime/ordered_units.h"
@@ -40,30 +41,6 @@ bool T_WholeSkeinHolder::BuildDetailedClusterlist(std::vector<int32_t>& BaseItem
 }
 
 namespace {
-
-// Byte strings kept in chunks that never move, so that views of them stay
-// valid while more are added.
-class TByteArena {
- public:
-  std::string_view Add(std::string_view s) {
-    if (s.size() > room_) {
-      const size_t n = std::max<size_t>(size_t{1} << 20, s.size());
-      chunks_.push_back(std::make_unique<char[]>(n));
-      next_ = chunks_.back().get();
-      room_ = n;
-    }
-    std::memcpy(next_, s.data(), s.size());
-    std::string_view v(next_, s.size());
-    next_ += s.size();
-    room_ -= s.size();
-    return v;
-  }
-
- private:
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  char* next_ = nullptr;
-  size_t room_ = 0;
-};
 
 // Variant numbers by sort key: open addressing over a power-of-two table of
 // indexes into the caller's key list, each with 32 bits of the key's hash,

@@ -47,6 +47,19 @@ void CheckOutputFile(const std::string& output, const std::vector<std::string>& 
                      "; choose another name");
 }
 
+TSkeinMutualChecks FilterChecks() {
+  TSkeinMutualChecks checks;
+  GetSkeinMutualChecks(checks);
+  return checks;
+}
+
+std::optional<TMVSkeinSort> DetailsSortOfSettings() {
+  TSkeinSettings ss;
+  GetSkeinSettings(ss);
+  if (ss.sort_by_frequency()) return TMVSkeinSort::sk_frequency;
+  return std::nullopt;
+}
+
 TMutual_info_settings32 PairSettings(const TPairOverrides& o) {
   wordlist_index_settings_rec ix;
   GetWordlistIndexSettings(ix);
@@ -162,10 +175,25 @@ void TSkeinSession::RequireSkeins() const {
                      "the skeins of " + tokens_ + " are not built (or their step was stopped)");
 }
 
+std::optional<TSkeinStep> TSkeinSession::StepToRun(TSkeinStep step) const {
+  const TIndexState& st = state_;
+  const bool exists = DriveAndFileExist(holder_->BasePairsFilename());
+  // Pairs that a stopped step left, or that another index made, are not
+  // used; they are built again like missing ones.
+  const bool unusable = st.pairs == TPairsState::stopped || st.pairs == TPairsState::other_index;
+  if (step == TSkeinStep::pairs || !exists || st.pair_entries == 0 || unusable)
+    return TSkeinStep::pairs;
+  if (step == TSkeinStep::skeins && st.pair_entries > 0) return TSkeinStep::skeins;
+  // The skeins asked for with a base-pairs file of another kind fall
+  // through here.
+  if (step == TSkeinStep::main_words && st.pair_entries > 0 && st.skeins)
+    return TSkeinStep::main_words;
+  return std::nullopt;
+}
+
 TPairsResult TSkeinSession::BuildPairs(const TMutual_info_settings32& relations) {
   T_WholeSkeinHolder& h = *holder_;
-  h.pair_relations = relations;
-  h.StartBuildingIndexPairs(true, true);
+  h.StartBuildingIndexPairs(relations);
   TPairsResult r;
   r.seconds = h.ElapsedTime();
   r.node_words = h.IndexHandler->TokenIndexTree.counter();
@@ -329,12 +357,20 @@ const TStrAndClusterDetailsList& TSkeinSession::Details() const {
   return *holder_->DetailedClusterList;
 }
 
-TDetailsTree::TFilterCounts TSkeinSession::FilterDetails(TDetailsTree& tree) {
+TDetailsTree TSkeinSession::DetailsTreeOf(bool as_tree, std::string root,
+                                          std::optional<TMVSkeinSort> sort) const {
+  TDetailsTree tree(*holder_->DetailedClusterList, as_tree, std::move(root));
+  if (sort) tree.Sort(*sort);
+  return tree;
+}
+
+TDetailsTree::TFilterCounts TSkeinSession::FilterDetails(TDetailsTree& tree,
+                                                         const TSkeinMutualChecks& checks) {
   T_WholeSkeinHolder& h = *holder_;
   if (!h.IndexHandler || !h.IndexHandler->Ok()) return {};
   TIndexHandler& ih = *h.IndexHandler;
   ih.SetTotalTokensInIndex(ih.TokenEntries() - ih.IndexSettings.not_counted());
-  GetSkeinMutualChecks(h.checks);
+  h.checks = checks;
   return tree.Filter(h);
 }
 

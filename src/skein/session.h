@@ -50,8 +50,9 @@ bool IsIndexSetFile(const std::string& path);
 // name of the same file).
 void CheckOutputFile(const std::string& output, const std::vector<std::string>& inputs);
 
-// The steps, in the order they must be run.
-enum class TSkeinStep { pairs, skeins };
+// The steps, in the order they must be run: the base pairs, the skeins,
+// then the main words that show them.
+enum class TSkeinStep { pairs, skeins, main_words };
 
 // An earlier step must be run (again) first. what(): the reason, without
 // what to do about it ("the base pairs of c.tokens are incomplete (their
@@ -114,6 +115,13 @@ struct TPairOverrides {
 // not changed).
 TMutual_info_settings32 PairSettings(const TPairOverrides& overrides);
 
+// The relation checks of Filter as the settings store holds them.
+TSkeinMutualChecks FilterChecks();
+
+// The order of a new details tree as the settings say: by frequency, or
+// none (the order of the detail list).
+std::optional<TMVSkeinSort> DetailsSortOfSettings();
+
 struct TPairsResult {
   bool stopped = false;
   int32_t entries = 0;     // pairs written
@@ -141,6 +149,13 @@ class TSkeinSession {
 
   const std::string& TokensName() const { return tokens_; }
   const TIndexState& State() const { return state_; }
+  // The step to run when a front end asks for `step`: the base pairs when
+  // asked for, or when they are missing, empty, stopped before their end or
+  // made from another index; else the skeins when asked for and the base
+  // pairs have entries; else the main words when asked for and the skeins
+  // are built. None when the step asked for cannot run (a base-pairs file
+  // of another kind, the main words before the skeins).
+  std::optional<TSkeinStep> StepToRun(TSkeinStep step) const;
 
   // Raises ENeedsStep unless the base pairs (and, for RequireSkeins, the
   // skein files) can be used.
@@ -198,11 +213,16 @@ class TSkeinSession {
   int32_t LookupMainWord(const std::string& pattern);
   int32_t LookupDetailsRow(const TDetailsTree& tree, const std::string& pattern);
 
-  // Filter over every row of a tree of Details(): the corpus total from the
-  // index and the relation checks from the settings store, then the checks
-  // (TDetailsTree::Filter). Nothing happens (all zero) when the index's
-  // statistics are not loaded.
-  TDetailsTree::TFilterCounts FilterDetails(TDetailsTree& tree);
+  // The rows of Details() to show, flat or as a tree of patterns, the root
+  // naming `root`; sorted as `sort` says (none: the detail list's order).
+  TDetailsTree DetailsTreeOf(bool as_tree, std::string root,
+                             std::optional<TMVSkeinSort> sort) const;
+
+  // Filter over every row of a tree of Details() with these relation checks
+  // (FilterChecks() gives the stored ones): the corpus total from the
+  // index, then the checks (TDetailsTree::Filter). Nothing happens (all
+  // zero) when the index's statistics are not loaded.
+  TDetailsTree::TFilterCounts FilterDetails(TDetailsTree& tree, const TSkeinMutualChecks& checks);
 
   // The notes of the build as a reader wants them: the build record line
   // is said in words ("base pairs built to their end with span 5, ...").

@@ -56,10 +56,9 @@ class T_WholeSkeinHolder : public TMorvaneholder {
   bool SearchWordFoundInContext(const std::string& context);
 
   // ---- building the base pairs
-  // The relation settings of the pair build; the settings store's when not
-  // set. The omissions of the same word and of numbers are always on.
-  std::optional<TMutual_info_settings32> pair_relations;
-  bool StartBuildingIndexPairs(bool omit_numbers, bool omit_left_right_matches);
+  // The pass with these relation settings; the omissions of the same word
+  // and of numbers are always on. False when it found no pairs.
+  bool StartBuildingIndexPairs(const TMutual_info_settings32& relations);
   void MIPairAddToSavedStore(void* sender, uint32_t base_word_number, int32_t base_freq,
                              TPairRec& word_info);
 

@@ -13,15 +13,15 @@
 #include <clocale>
 #include <memory>
 
-#include "app/about_dialog.h"
-#include "app/form_skein_wizard.h"
-#include "app/help_window.h"
-#include "app/index_maker_dialog.h"
+#include "app/dialogs/about_dialog.h"
+#include "app/dialogs/form_skein_wizard.h"
+#include "app/dialogs/index_maker_dialog.h"
+#include "app/dialogs/preferences_dialog.h"
 #include "app/menu_tags.h"
-#include "app/message_dialogue.h"
-#include "app/preferences_dialog.h"
 #include "app/skein_application.h"
 #include "app/stored_file.h"
+#include "app/windows/help_window.h"
+#include "app/windows/message_dialogue.h"
 #include "gui_fixture.h"
 #include "runtime/build_info.h"
 #include "runtime/messages.h"
@@ -80,7 +80,7 @@ class DialogsTest : public QObject {
     LoadSettingsFrom(*dir_ / "settings.toml");
     QCOMPARE(GetLastFileName(), ChangeFileExt(tokens, ".base_pairs"));
     // The main window ran the flow after the dialog had closed.
-    QSignalSpy finished(a->Main(), &TFormSkein::buildFlowFinished);
+    QSignalSpy finished(&a->Main()->Flow(), &TBuildFlow::finished);
     QVERIFY(test::WaitForFlow(*a->Main(), finished));
     QCOMPARE(a->Main()->RunState(), TFormSkein::TRunState::working);
   }

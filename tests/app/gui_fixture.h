@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "app/centred_message.h"
-#include "app/form_skein.h"
+#include "app/main_window/build_flow.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/output_commands.h"
+#include "app/main_window/trees_panel.h"
 #include "app/qt_text.h"
 #include "index/index_maker.h"
 #include "runtime/settings_store.h"

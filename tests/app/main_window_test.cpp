@@ -14,12 +14,12 @@
 #include <QTreeView>
 #include <memory>
 
-#include "app/form_skein_wizard.h"
-#include "app/main_words_model.h"
+#include "app/dialogs/form_skein_wizard.h"
 #include "app/menu_tags.h"
-#include "app/progress_window.h"
+#include "app/models/main_words_model.h"
 #include "app/skein_application.h"
 #include "app/stored_file.h"
+#include "app/windows/progress_window.h"
 #include "gui_fixture.h"
 #include "runtime/log.h"
 #include "runtime/messages.h"
@@ -67,7 +67,7 @@ class MainWindowTest : public QObject {
     const std::string tokens = sample_->Fresh("cmdline", true);
     auto a = Start({Q(tokens)});
     TFormSkein& w = *a->Main();
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     QVERIFY(test::WaitForFlow(w, finished));
     QCOMPARE(w.RunState(), TFormSkein::TRunState::working);
     QCOMPARE(w.windowTitle(), QString("sample.tokens"));
@@ -75,7 +75,7 @@ class MainWindowTest : public QObject {
     QVERIFY(w.Session() != nullptr);
     const int n = w.Session()->MainWords().Count();
     QVERIFY(n > 0);
-    QCOMPARE(w.MainWordsModel()->rowCount(), n);
+    QCOMPARE(w.Trees().MainWordsModel()->rowCount(), n);
     QCOMPARE(w.StatusText(0), Q(IntToDecStr(n)));
     QVERIFY(!w.findChild<QPlainTextEdit*>("ElMemoNotes")->toPlainText().isEmpty());
     auto* selected = w.findChild<QListWidget*>("ElListBoxSelected");
@@ -91,9 +91,9 @@ class MainWindowTest : public QObject {
     const std::string tokens = sample_->Fresh("model", true);
     auto a = Start({Q(tokens)});
     TFormSkein& w = *a->Main();
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     QVERIFY(test::WaitForFlow(w, finished));
-    TMainWordsModel* m = w.MainWordsModel();
+    TMainWordsModel* m = w.Trees().MainWordsModel();
     QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const TSkeinBaseWordRecList& words = w.Session()->MainWords();
     for (int row : {0, m->rowCount() / 2, m->rowCount() - 1}) {
@@ -135,7 +135,7 @@ class MainWindowTest : public QObject {
     w.Dispatch(tag::kNew);
     QVERIFY(wiz.isVisible());
     QCOMPARE(wiz.IndexFileEdit()->text(), Q(tokens));
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     QVERIFY(wiz.AcceptIndex(0));
     QVERIFY(!wiz.isVisible());
     // The dialog recorded the index and made the ".base_pairs" name the
@@ -168,7 +168,7 @@ class MainWindowTest : public QObject {
     QVERIFY(wiz.AcceptIndex(2));
     QVERIFY(test::WaitForFlow(w, finished));
     QVERIFY(!wiz.isVisible());
-    QVERIFY(w.MainWordsModel()->rowCount() > 0);
+    QVERIFY(w.Trees().MainWordsModel()->rowCount() > 0);
     QCOMPARE(w.StatusText(2), Done());
   }
 
@@ -179,12 +179,12 @@ class MainWindowTest : public QObject {
     auto a = Start();
     TFormSkein& w = *a->Main();
     StoredFile().filename = tokens;
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-    w.RunBuildFlow(2);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+    w.Flow().RunBuildFlow(TSkeinStep::main_words);
     QVERIFY(test::WaitForFlow(w, finished));
     QVERIFY(test::fs::exists(ChangeFileExt(tokens, ".base_pairs")));
     QVERIFY(w.Session()->State().pair_entries > 0);
-    QCOMPARE(w.MainWordsModel()->rowCount(), 0);
+    QCOMPARE(w.Trees().MainWordsModel()->rowCount(), 0);
     QVERIFY(a->Wizard()->isVisible());
     QVERIFY(!a->Wizard()->Build1()->isEnabled());
     QVERIFY(a->Wizard()->Build2()->isEnabled());
@@ -203,8 +203,8 @@ class MainWindowTest : public QObject {
     auto a = Start();
     TFormSkein& w = *a->Main();
     StoredFile().filename = tokens;
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-    w.RunBuildFlow(1);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+    w.Flow().RunBuildFlow(TSkeinStep::skeins);
     QVERIFY(test::WaitForFlow(w, finished));
     QVERIFY(w.Session()->State().pair_entries > 0);
     QVERIFY(!w.Session()->State().skeins);  // the pairs, not the skeins
@@ -224,12 +224,12 @@ class MainWindowTest : public QObject {
       auto a = Start();
       TFormSkein& w = *a->Main();
       StoredFile().filename = tokens;
-      QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-      w.RunBuildFlow(choice);
+      QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+      w.Flow().RunBuildFlow(static_cast<TSkeinStep>(choice));
       QVERIFY(test::WaitForFlow(w, finished));
       QCOMPARE(w.Session()->State().pair_entries, -1);
       QCOMPARE(w.RunState(), TFormSkein::TRunState::working);
-      QCOMPARE(w.MainWordsModel()->rowCount(), 0);
+      QCOMPARE(w.Trees().MainWordsModel()->rowCount(), 0);
       QCOMPARE(w.StatusText(2), Done());
       QVERIFY(w.StatusText(8).contains("not a base-pairs file"));
       QVERIFY(!a->Wizard()->isVisible());
@@ -248,8 +248,8 @@ class MainWindowTest : public QObject {
     auto a = Start();
     TFormSkein& w = *a->Main();
     StoredFile().filename = tokens;
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-    w.RunBuildFlow(2);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+    w.Flow().RunBuildFlow(TSkeinStep::main_words);
     QVERIFY(test::WaitForFlow(w, finished));
     QCOMPARE(w.RunState(), TFormSkein::TRunState::tool_name);
     QVERIFY(w.Session() == nullptr);
@@ -265,8 +265,8 @@ class MainWindowTest : public QObject {
     TFormSkein& w = *a->Main();
     StoredFile().filename = tokens;
     const QString status_before = w.StatusText(2);
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-    w.RunBuildFlow(0);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+    w.Flow().RunBuildFlow(TSkeinStep::pairs);
     QVERIFY(w.Building());
     for (int i = 0; i < 4; ++i) w.StopPressed();
     QCOMPARE(w.Jobs().StopLevel(), 3);
@@ -279,7 +279,7 @@ class MainWindowTest : public QObject {
     QVERIFY(w.StatusText(2) != Done() || status_before == Done());
     // The next job starts at level 0.
     finished.clear();
-    w.RunBuildFlow(0);
+    w.Flow().RunBuildFlow(TSkeinStep::pairs);
     QCOMPARE(w.Jobs().StopLevel(), 0);
     QVERIFY(test::WaitForFlow(w, finished));
     QVERIFY(a->Wizard()->isVisible());
@@ -293,8 +293,8 @@ class MainWindowTest : public QObject {
     QVERIFY(w.Jobs().StopLevel() >= 1);
     const std::string tokens = sample_->Fresh("esc", true);
     StoredFile().filename = tokens;
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-    w.RunBuildFlow(2);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+    w.Flow().RunBuildFlow(TSkeinStep::main_words);
     QCOMPARE(w.Jobs().StopLevel(), 0);
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -310,15 +310,15 @@ class MainWindowTest : public QObject {
     auto a = Start();
     TFormSkein& w = *a->Main();
     StoredFile().filename = tokens;
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-    w.RunBuildFlow(0);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+    w.Flow().RunBuildFlow(TSkeinStep::pairs);
     QVERIFY(w.Building());
     QVERIFY(!w.ActionOf(tag::kNew)->isEnabled());
     QVERIFY(!w.ActionOf(tag::kClose)->isEnabled());
     QVERIFY(w.ActionOf(tag::kHelp)->isEnabled());
     w.Dispatch(tag::kNew);
     w.Dispatch(tag::kClose);
-    w.RunBuildFlow(2);
+    w.Flow().RunBuildFlow(TSkeinStep::main_words);
     w.FilesDropped({Q(tokens)});
     QVERIFY(!a->Wizard()->isVisible());
     QVERIFY(test::WaitForFlow(w, finished));
@@ -333,14 +333,14 @@ class MainWindowTest : public QObject {
     const std::string second = sample_->Fresh("drop-b", true);
     auto a = Start();
     TFormSkein& w = *a->Main();
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     w.FilesDropped({Q(first), Q(second)});
     QVERIFY(test::WaitForFlow(w, finished));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(StoredFile().filename, first);
     QCOMPARE(w.Session()->TokensName(), first);
     QCOMPARE(w.RunState(), TFormSkein::TRunState::working);
-    QVERIFY(w.MainWordsModel()->rowCount() > 0);
+    QVERIFY(w.Trees().MainWordsModel()->rowCount() > 0);
   }
 
   // A dropped file of the wrong kind: the message, nothing opened.
@@ -363,13 +363,13 @@ class MainWindowTest : public QObject {
     const std::string tokens = sample_->Fresh("close", true);
     auto a = Start({Q(tokens)});
     TFormSkein& w = *a->Main();
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     QVERIFY(test::WaitForFlow(w, finished));
     a->Wizard()->Build1()->setEnabled(false);
     w.Dispatch(tag::kNew);
     QVERIFY(w.Session() == nullptr);
     QCOMPARE(w.RunState(), TFormSkein::TRunState::tool_name);
-    QCOMPARE(w.MainWordsModel()->rowCount(), 0);
+    QCOMPARE(w.Trees().MainWordsModel()->rowCount(), 0);
     QCOMPARE(w.windowTitle(), Q(Tool_Name(tool_skein)));
     QVERIFY(a->Wizard()->isVisible());
     QVERIFY(a->Wizard()->Build1()->isEnabled());
@@ -378,7 +378,7 @@ class MainWindowTest : public QObject {
     finished.clear();
     StoredFile().filename = tokens;
     StoredFile().list_type = lt_skeins;
-    w.OpenAFile();
+    w.Flow().OpenAFile();
     QVERIFY(test::WaitForFlow(w, finished));
     QCOMPARE(w.RunState(), TFormSkein::TRunState::working);
     w.Dispatch(tag::kClose);
@@ -395,11 +395,11 @@ class MainWindowTest : public QObject {
     SetLastFileName(ChangeFileExt(tokens, ".base_pairs"));
     auto a = Start();
     TFormSkein& w = *a->Main();
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     w.Dispatch(tag::kLastFile);
     QVERIFY(test::WaitForFlow(w, finished));
     QCOMPARE(w.Session()->TokensName(), tokens);
-    QVERIFY(w.MainWordsModel()->rowCount() > 0);
+    QVERIFY(w.Trees().MainWordsModel()->rowCount() > 0);
     QCOMPARE(StoredFile().list_type, lt_skeins);
   }
 
@@ -493,7 +493,7 @@ class MainWindowTest : public QObject {
     {
       auto a = Start({"/log", Q(log), Q(tokens)});
       TFormSkein& w = *a->Main();
-      QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+      QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
       QVERIFY(test::WaitForFlow(w, finished));
       w.Activation();
     }
@@ -515,7 +515,7 @@ class MainWindowTest : public QObject {
     const std::string tokens = sample_->Fresh("refresh", true);
     auto a = Start({Q(tokens)});
     TFormSkein& w = *a->Main();
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     QVERIFY(test::WaitForFlow(w, finished));
     auto* as_tree = w.findChild<QCheckBox*>("AdvOfficeCheckBoxAsTree");
     TSkeinSettings ss;
@@ -541,8 +541,8 @@ class MainWindowTest : public QObject {
       seen = true;
       centre = QPoint(x, y);
     });
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-    w.RunBuildFlow(0);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+    w.Flow().RunBuildFlow(TSkeinStep::pairs);
     QVERIFY(test::WaitForFlow(w, finished));
     QVERIFY(seen);
     QCOMPARE(centre, QPoint(w.Centre().x, w.Centre().y));

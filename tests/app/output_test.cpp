@@ -29,16 +29,16 @@
 
 #include "../workbook_reader.h"
 #include "app/clipboard_text.h"
-#include "app/concordance_model.h"
-#include "app/concordance_window.h"
-#include "app/details_model.h"
-#include "app/details_view.h"
-#include "app/form_export.h"
-#include "app/main_words_model.h"
+#include "app/dialogs/form_export.h"
+#include "app/dialogs/save_as_txt_dlg.h"
+#include "app/main_window/details_view.h"
 #include "app/menu_tags.h"
-#include "app/save_as_txt_dlg.h"
+#include "app/models/concordance_model.h"
+#include "app/models/details_model.h"
+#include "app/models/main_words_model.h"
 #include "app/skein_application.h"
 #include "app/stored_file.h"
+#include "app/windows/concordance_window.h"
 #include "gui_fixture.h"
 #include "index/index_handler.h"
 #include "output/skein_list_export.h"
@@ -148,7 +148,7 @@ class OutputTest : public QObject {
     const std::string tokens = sample_->Fresh(name, true);
     messages_.Clear();
     auto a = std::make_unique<TSkeinApplication>(QStringList{Q(tokens)});
-    QSignalSpy finished(a->Main(), &TFormSkein::buildFlowFinished);
+    QSignalSpy finished(&a->Main()->Flow(), &TBuildFlow::finished);
     a->Show();
     if (!test::WaitForFlow(*a->Main(), finished)) return nullptr;
     return a;
@@ -166,10 +166,10 @@ class OutputTest : public QObject {
 
   // Hands rows over; true when the window then read the request.
   static bool HandOver(TFormSkein& w, const TDetailsTree& tree, const std::vector<int32_t>& rows) {
-    TFormConcordance* c = w.ConcordanceWindow();
-    QSignalSpy handed(&w, &TFormSkein::handOverFinished);
+    TFormConcordance* c = w.Output().ConcordanceWindow();
+    QSignalSpy handed(&w.Output(), &TOutputCommands::handOverFinished);
     QSignalSpy ready(c, &TFormConcordance::linesReady);
-    if (!w.HandOverRows(tree, rows)) return false;
+    if (!w.Output().HandOverRows(tree, rows)) return false;
     if (!handed.wait(60000)) return false;
     if (!c->Reading()) return !ready.isEmpty();
     return ready.wait(60000);
@@ -211,7 +211,7 @@ class OutputTest : public QObject {
     const int64_t expected = tree->Occurrences(1) + tree->Occurrences(2);
     QVERIFY(HandOver(w, *tree, {1, 2}));
     QCOMPARE(w.StatusText(2), Q(MsgFmt("MVNmanyEntriesToConcordance", IntToDecStr(expected))));
-    TFormConcordance& c = *w.ConcordanceWindow();
+    TFormConcordance& c = *w.Output().ConcordanceWindow();
     QVERIFY(c.isVisible());
     QCOMPARE(c.RequestFile(), Q(TTellConcordList().TempFilename()));
     TConcordanceModel& m = *c.Model();
@@ -312,26 +312,26 @@ class OutputTest : public QObject {
     auto a = Open("details-view");
     QVERIFY(a);
     TFormSkein& w = *a->Main();
-    w.ChooseMainWord(FrequentMainWord(*w.Session()));
-    w.SkeinCommand();
+    w.Trees().ChooseMainWord(FrequentMainWord(*w.Session()));
+    w.Trees().SkeinCommand();
     w.Jobs().WaitUntilIdle();
     QCoreApplication::processEvents();
-    const TDetailsTree* tree = w.DetailsTreeShown();
+    const TDetailsTree* tree = w.Trees().DetailsTree();
     QVERIFY(tree && tree->Count() > 3);
-    TDetailsView& view = *w.DetailsView();
+    TDetailsView& view = *w.Trees().DetailsView();
     view.selectionModel()->clearSelection();
     for (int32_t r : {1, 2})
-      view.selectionModel()->select(w.DetailsModel()->IndexOfRow(r),
+      view.selectionModel()->select(w.Trees().DetailsModel()->IndexOfRow(r),
                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
     int64_t expected = 0;
     for (int32_t r : tree->SelectionSet({1, 2})) expected += tree->Occurrences(r);
 
-    QSignalSpy handed(&w, &TFormSkein::handOverFinished);
-    QSignalSpy ready(w.ConcordanceWindow(), &TFormConcordance::linesReady);
-    emit w.concordanceRequested();
+    QSignalSpy handed(&w.Output(), &TOutputCommands::handOverFinished);
+    QSignalSpy ready(w.Output().ConcordanceWindow(), &TFormConcordance::linesReady);
+    emit w.Trees().concordanceRequested();
     QVERIFY(handed.wait(60000));
     QVERIFY(ready.count() > 0 || ready.wait(60000));
-    QCOMPARE(w.ConcordanceWindow()->Model()->rowCount(), int(expected));
+    QCOMPARE(w.Output().ConcordanceWindow()->Model()->rowCount(), int(expected));
 
     TSkeinSettings ss;
     GetSkeinSettings(ss);
@@ -365,18 +365,18 @@ class OutputTest : public QObject {
     TTextChange add(changed, false);
 
     messages_.answer = QMessageBox::Yes;  // abandon
-    QSignalSpy handed(&w, &TFormSkein::handOverFinished);
-    QVERIFY(w.HandOverRows(*tree, {0}));
+    QSignalSpy handed(&w.Output(), &TOutputCommands::handOverFinished);
+    QVERIFY(w.Output().HandOverRows(*tree, {0}));
     QVERIFY(handed.wait(60000));
     QVERIFY(messages_.Any(Q(
         MsgFmt("MVOnlyNmanyOfNSourceTextsFound", IntToDecStr(n_texts - 1), IntToDecStr(n_texts)))));
-    QVERIFY(!w.ConcordanceWindow()->Reading());
-    QVERIFY(w.ConcordanceWindow()->RequestFile().isEmpty());
+    QVERIFY(!w.Output().ConcordanceWindow()->Reading());
+    QVERIFY(w.Output().ConcordanceWindow()->RequestFile().isEmpty());
 
     messages_.Clear();
     messages_.answer = QMessageBox::No;  // go on with the texts found
     QVERIFY(HandOver(w, *tree, {0}));
-    TFormConcordance& c = *w.ConcordanceWindow();
+    TFormConcordance& c = *w.Output().ConcordanceWindow();
     const QString problems = c.ProblemsText();
     QVERIFY2(problems.contains(Q(ExtractFileName(gone)) + " is missing"), qPrintable(problems));
     QVERIFY2(problems.contains(Q(ExtractFileName(changed)) + " has changed"), qPrintable(problems));
@@ -481,12 +481,12 @@ class OutputTest : public QObject {
     auto a = Open("saveas");
     QVERIFY(a);
     TFormSkein& w = *a->Main();
-    const int n = w.MainWordsModel()->rowCount();
+    const int n = w.Trees().MainWordsModel()->rowCount();
     QVERIFY(n > 2);
     const std::string folder = ExtractFileDir(StoredFile().filename);
     messages_.answer = QMessageBox::No;  // do not view the file
 
-    QSignalSpy exported(&w, &TFormSkein::exportFinished);
+    QSignalSpy exported(&w.Output(), &TOutputCommands::exportFinished);
     WhenModal<TSaveAsTxtDlgFeb2012>([](TSaveAsTxtDlgFeb2012* d) {
       QCOMPARE(d->FileKindBox()->currentIndex(), 0);
       QVERIFY(!d->IncludeNumbersBox()->isChecked());
@@ -502,8 +502,8 @@ class OutputTest : public QObject {
     QCOMPARE(lines.size(), n + 1);
     QCOMPARE(lines[0], QString("Word\tFreq"));
     for (int r = 0; r < n; ++r)
-      QCOMPARE(lines[r + 1], w.MainWordsModel()->index(r, 0).data().toString() + "\t" +
-                                 w.MainWordsModel()->index(r, 1).data().toString());
+      QCOMPARE(lines[r + 1], w.Trees().MainWordsModel()->index(r, 0).data().toString() + "\t" +
+                                 w.Trees().MainWordsModel()->index(r, 1).data().toString());
     QVERIFY(messages_.Any(Q(MsgFmt("MVViewFileNow", "words.txt"))));
 
     exported.clear();
@@ -519,7 +519,7 @@ class OutputTest : public QObject {
     QCOMPARE(sheet.At(1, 0)->value, test::Json("Word"));
     QVERIFY(sheet.At(1, 0)->bold);
     QCOMPARE(sheet.At(2, 0)->value,
-             test::Json(S(w.MainWordsModel()->index(0, 0).data().toString())));
+             test::Json(S(w.Trees().MainWordsModel()->index(0, 0).data().toString())));
     QCOMPARE(sheet.At(2, 1)->type, 2);
   }
 
@@ -565,7 +565,7 @@ class OutputTest : public QObject {
     QVERIFY(a);
     TFormSkein& w = *a->Main();
     auto* tree = w.findChild<QTreeView*>("ElXTreeMain");
-    TMainWordsModel& m = *w.MainWordsModel();
+    TMainWordsModel& m = *w.Trees().MainWordsModel();
     for (int r : {1, 3})
       tree->selectionModel()->select(m.index(r, 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -615,7 +615,7 @@ class OutputTest : public QObject {
     QVERIFY(a);
     TFormSkein& w = *a->Main();
     const std::string tokens = w.Session()->TokensName();
-    QSignalSpy listed(&w, &TFormSkein::skeinListFinished);
+    QSignalSpy listed(&w.Output(), &TOutputCommands::skeinListFinished);
     const std::string out = *dir_ / "all-skeins.txt";
     WhenModal<TFormExport>([&](TFormExport* e) {
       QCOMPARE(e->FileName(), Q(ChangeFileExt(StoredFile().filename, ".txt")));
@@ -645,7 +645,7 @@ class OutputTest : public QObject {
     });
     listed.clear();
     messages_.Clear();
-    QVERIFY(w.RunSkeinListExport(Q(out), 1));
+    QVERIFY(w.Output().RunSkeinListExport(Q(out), 1));
     QVERIFY(listed.wait(120000));
     SetYieldRoutine({});
     SetYieldIntervalMs(50);

@@ -12,9 +12,9 @@
 #include "app/centred_message.h"
 #include "app/gui_progress.h"
 #include "app/job_runner.h"
+#include "app/main_window/status_bar.h"
 #include "app/message_routine.h"
-#include "app/progress_window.h"
-#include "app/status_bar.h"
+#include "app/windows/progress_window.h"
 #include "runtime/progress.h"
 
 using namespace skein;

@@ -22,15 +22,15 @@
 #include <QUrl>
 #include <memory>
 
-#include "app/form_skein_wizard.h"
+#include "app/dialogs/form_skein_wizard.h"
+#include "app/dialogs/preferences_dialog.h"
+#include "app/dialogs/relationship_dialog.h"
+#include "app/dialogs/word_lists_page.h"
+#include "app/main_window/status_bar.h"
 #include "app/menu_tags.h"
-#include "app/message_dialogue.h"
-#include "app/preferences_dialog.h"
-#include "app/relationship_dialog.h"
 #include "app/skein_application.h"
-#include "app/status_bar.h"
 #include "app/stored_file.h"
-#include "app/word_lists_page.h"
+#include "app/windows/message_dialogue.h"
 #include "gui_fixture.h"
 #include "runtime/loaded_lists.h"
 #include "runtime/messages.h"
@@ -539,8 +539,8 @@ class RelationshipDialogTest : public QObject {
 
     StoredFile().filename = gui;
     StoredFile().list_type = lt_skeins;
-    QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
-    w.RunBuildFlow(0);
+    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
+    w.Flow().RunBuildFlow(TSkeinStep::pairs);
     QVERIFY(test::WaitForFlow(w, finished));
     a->Wizard()->hide();
     QVERIFY(messages_.shown.empty());

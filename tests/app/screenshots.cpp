@@ -27,22 +27,25 @@
 #include <thread>
 
 #include "app/centred_message.h"
-#include "app/concordance_model.h"
-#include "app/concordance_window.h"
-#include "app/details_model.h"
-#include "app/details_view.h"
-#include "app/form_export.h"
-#include "app/form_skein.h"
-#include "app/form_skein_wizard.h"
-#include "app/index_maker_dialog.h"
-#include "app/lemma_forms_window.h"
-#include "app/main_words_model.h"
+#include "app/dialogs/form_export.h"
+#include "app/dialogs/form_skein_wizard.h"
+#include "app/dialogs/index_maker_dialog.h"
+#include "app/dialogs/preferences_dialog.h"
+#include "app/dialogs/save_as_txt_dlg.h"
+#include "app/main_window/build_flow.h"
+#include "app/main_window/details_view.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/output_commands.h"
+#include "app/main_window/trees_panel.h"
 #include "app/menu_tags.h"
-#include "app/preferences_dialog.h"
-#include "app/progress_window.h"
-#include "app/save_as_txt_dlg.h"
+#include "app/models/concordance_model.h"
+#include "app/models/details_model.h"
+#include "app/models/main_words_model.h"
 #include "app/skein_application.h"
 #include "app/stored_file.h"
+#include "app/windows/concordance_window.h"
+#include "app/windows/lemma_forms_window.h"
+#include "app/windows/progress_window.h"
 #include "output/save_as_dialog.h"
 #include "runtime/progress.h"
 #include "runtime/settings_store.h"
@@ -100,12 +103,12 @@ int main(int argc, char** argv) {
   ok &= Save(wiz.grab(), "getting-started.png");
 
   // Show: the working panel with the main words; a few of them chosen.
-  QSignalSpy finished(&w, &TFormSkein::buildFlowFinished);
+  QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
   wiz.AcceptIndex(2);
   if (!WaitFor([&] { return !finished.isEmpty() && !w.Building(); }, 120000)) return 1;
   Settle(400);
   auto* tree = w.findChild<QTreeView*>("ElXTreeMain");
-  tree->selectionModel()->select(w.MainWordsModel()->index(2, 0),
+  tree->selectionModel()->select(w.Trees().MainWordsModel()->index(2, 0),
                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
   w.findChild<QTabWidget*>("ElPageControl1")->setCurrentIndex(1);  // the notes
   Settle();
@@ -115,24 +118,24 @@ int main(int argc, char** argv) {
   {
     TSkeinSession& session = *w.Session();
     session.SortMainWords(TMVSkeinSort::sk_frequency);
-    w.MainWordsModel()->Refresh();
-    const int row = std::min(3, w.MainWordsModel()->rowCount() - 1);
+    w.Trees().MainWordsModel()->Refresh();
+    const int row = std::min(3, w.Trees().MainWordsModel()->rowCount() - 1);
     w.findChild<QListWidget*>("ElListBoxSelected")->clear();
-    w.ChooseMainWord(row);
-    tree->setCurrentIndex(w.MainWordsModel()->index(row, 0));
+    w.Trees().ChooseMainWord(row);
+    tree->setCurrentIndex(w.Trees().MainWordsModel()->index(row, 0));
     w.findChild<QCheckBox*>("AdvOfficeCheckBoxAsTree")->setChecked(true);
     w.findChild<QSpinBox*>("ElSpinEditLevel")->setEnabled(true);
     w.findChild<QSpinBox*>("ElSpinEditLevel")->setValue(2);
     w.findChild<QTabWidget*>("ElPageControl1")->setCurrentIndex(0);
-    w.SkeinCommand();
+    w.Trees().SkeinCommand();
     w.Jobs().WaitUntilIdle();
     Settle();
-    TDetailsView& details = *w.DetailsView();
-    const QModelIndex root = w.DetailsModel()->index(0, 0);
+    TDetailsView& details = *w.Trees().DetailsView();
+    const QModelIndex root = w.Trees().DetailsModel()->index(0, 0);
     // A row with extensions, open, selected.
-    for (int r = 0; r < w.DetailsModel()->rowCount(root); ++r) {
-      const QModelIndex i = w.DetailsModel()->index(r, 0, root);
-      if (w.DetailsModel()->rowCount(i) >= 3) {
+    for (int r = 0; r < w.Trees().DetailsModel()->rowCount(root); ++r) {
+      const QModelIndex i = w.Trees().DetailsModel()->index(r, 0, root);
+      if (w.Trees().DetailsModel()->rowCount(i) >= 3) {
         details.setCurrentIndex(i);
         break;
       }
@@ -146,7 +149,7 @@ int main(int argc, char** argv) {
     SetField("checks.mi_min", "3");
     SetField("checks.hide_failing", "true");
     SetField("checks.test_all_words", "true");
-    w.FilterCommand();
+    w.Trees().FilterCommand();
     w.Jobs().WaitUntilIdle();
     Settle();
     ok &= Save(Shot(&w), "details-filtered.png");
@@ -156,10 +159,10 @@ int main(int argc, char** argv) {
     if (current.isValid() && current != root) {
       details.selectionModel()->select(
           current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      w.ShowDetailsCommand();
+      w.Trees().ShowDetailsCommand();
       w.Jobs().WaitUntilIdle();
       Settle();
-      TFormLemmaShower& lemma = *w.LemmaForms();
+      TFormLemmaShower& lemma = *w.Trees().LemmaForms();
       lemma.move(w.mapToGlobal(QPoint(w.width() - lemma.width() - 40, 120)));
       Settle();
       ok &= Save(Shot(&w, {&lemma}), "lemma-forms.png");
@@ -188,11 +191,11 @@ int main(int argc, char** argv) {
     s.MainWords().GetOne(main, e);
     TDetailsTree details(s.Details(), false, e.SkeinBaseWordRec.str);
     details.Sort(TMVSkeinSort::sk_frequency);
-    TFormConcordance& conc = *w.ConcordanceWindow();
+    TFormConcordance& conc = *w.Output().ConcordanceWindow();
     QSignalSpy ready(&conc, &TFormConcordance::linesReady);
     std::vector<int32_t> rows;
     for (int32_t r = 1; r < details.Count() && r <= 3; ++r) rows.push_back(r);
-    w.HandOverRows(details, rows);
+    w.Output().HandOverRows(details, rows);
     if (!WaitFor([&] { return !ready.isEmpty() && !w.Building(); }, 120000)) return 1;
     conc.resize(1150, 620);
     conc.SortBy(TConcordSort::right);
@@ -204,7 +207,7 @@ int main(int argc, char** argv) {
 
     // The Save As dialog for the details tree, as File > Save As > Excel
     // spreadsheet opens it with a row selected.
-    TSaveAsTxtDlgFeb2012& save = *w.SaveAsDialog();
+    TSaveAsTxtDlgFeb2012& save = *w.Output().SaveAsDialog();
     save.SetupSaveAs(ExtractFileDir(built), TreeSelection(2), 2, details.Count());
     save.FileNameEdit()->setText(QString::fromStdString(ExtractFileDir(built) + "/details"));
     save.SelectFilter(3);
@@ -214,7 +217,7 @@ int main(int argc, char** argv) {
     ok &= Save(save.grab(), "save-as.png");
     save.hide();
 
-    TFormExport& list = *w.ExportDialog();
+    TFormExport& list = *w.Output().ExportDialog();
     list.SetSuggestedName(QString::fromStdString(ChangeFileExt(built, ".txt")));
     list.show();
     Settle();
@@ -236,7 +239,7 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   SetYieldIntervalMs(0);
-  w.RunBuildFlow(0);
+  w.Flow().RunBuildFlow(TSkeinStep::pairs);
   TProgressWindow& progress = *w.ProgressWindow();
   const bool moving = WaitFor(
       [&] {

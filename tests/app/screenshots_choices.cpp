@@ -15,12 +15,15 @@
 #include <fstream>
 
 #include "app/centred_message.h"
-#include "app/form_skein.h"
+#include "app/dialogs/relationship_dialog.h"
+#include "app/dialogs/word_lists_page.h"
+#include "app/main_window/build_flow.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/output_commands.h"
+#include "app/main_window/trees_panel.h"
 #include "app/menu_tags.h"
-#include "app/message_dialogue.h"
-#include "app/relationship_dialog.h"
 #include "app/skein_application.h"
-#include "app/word_lists_page.h"
+#include "app/windows/message_dialogue.h"
 #include "runtime/settings_store.h"
 #include "screenshot_shots.h"
 

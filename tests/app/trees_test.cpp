@@ -28,13 +28,13 @@
 #include <memory>
 #include <thread>
 
-#include "app/details_model.h"
-#include "app/details_view.h"
-#include "app/lemma_forms_window.h"
-#include "app/main_words_model.h"
-#include "app/selected_words_list.h"
+#include "app/main_window/details_view.h"
+#include "app/main_window/selected_words_list.h"
+#include "app/models/details_model.h"
+#include "app/models/main_words_model.h"
 #include "app/skein_application.h"
 #include "app/stored_file.h"
+#include "app/windows/lemma_forms_window.h"
 #include "gui_fixture.h"
 #include "runtime/messages.h"
 #include "runtime/settings_store.h"
@@ -99,9 +99,9 @@ class TreesTest : public QObject {
   std::unique_ptr<TSkeinApplication> app_;
 
   TFormSkein& W() { return *app_->Main(); }
-  TDetailsModel& Details() { return *W().DetailsModel(); }
-  TDetailsView& DetailsView() { return *W().DetailsView(); }
-  const TDetailsTree& Tree() { return *W().DetailsTreeShown(); }
+  TDetailsModel& Details() { return *W().Trees().DetailsModel(); }
+  TDetailsView& DetailsView() { return *W().Trees().DetailsView(); }
+  const TDetailsTree& Tree() { return *W().Trees().DetailsTree(); }
   TSelectedWordsList& Selected() {
     return *W().findChild<TSelectedWordsList*>("ElListBoxSelected");
   }
@@ -114,9 +114,9 @@ class TreesTest : public QObject {
     messages_.Clear();
     app_ = std::make_unique<TSkeinApplication>(QStringList{Q(tokens_)});
     app_->Show();
-    QSignalSpy finished(&W(), &TFormSkein::buildFlowFinished);
+    QSignalSpy finished(&W().Flow(), &TBuildFlow::finished);
     QVERIFY(test::WaitForFlow(W(), finished));
-    QVERIFY(W().MainWordsModel()->rowCount() > 0);
+    QVERIFY(W().Trees().MainWordsModel()->rowCount() > 0);
   }
   void WaitIdle() {
     W().Jobs().WaitUntilIdle();
@@ -128,20 +128,20 @@ class TreesTest : public QObject {
     W().Session()->SortMainWords(TMVSkeinSort::sk_frequency);
     TExtraSkeinBaseWordRec e;
     W().Session()->MainWords().GetOne(rank, e);
-    W().MainWordsModel()->Refresh();
+    W().Trees().MainWordsModel()->Refresh();
     return e.SkeinBaseWordRec.str;
   }
   // The Skein command on these words, flat or as a tree.
   void Skein(const std::vector<std::string>& words, bool as_tree) {
     Selected().clear();
-    for (const auto& w : words) W().ChooseMainWord(MainRow(w));
+    for (const auto& w : words) W().Trees().ChooseMainWord(MainRow(w));
     AsTree().setChecked(as_tree);
-    W().SkeinCommand();
+    W().Trees().SkeinCommand();
     WaitIdle();
-    QVERIFY(W().DetailsTreeShown() != nullptr);
+    QVERIFY(W().Trees().DetailsTree() != nullptr);
   }
   void Filter() {
-    W().FilterCommand();
+    W().Trees().FilterCommand();
     WaitIdle();
   }
   void SelectDetailsRows(const std::vector<int32_t>& rows) {
@@ -209,8 +209,8 @@ class TreesTest : public QObject {
       for (const TCase& c : cases) {
         Set("skein.sort_by_frequency", c.by_frequency ? "true" : "false");
         Skein({word}, c.tree);
-        if (std::string(c.header) == "alpha") W().DetailsHeaderClicked(0);
-        if (std::string(c.header) == "freq") W().DetailsHeaderClicked(2);
+        if (std::string(c.header) == "alpha") W().Trees().DetailsHeaderClicked(0);
+        if (std::string(c.header) == "freq") W().Trees().DetailsHeaderClicked(2);
         if (c.filter) Filter();
         QString args = Q(tokens_) + " '" + Q(word) + "'";
         if (c.tree) args += " --tree";
@@ -230,7 +230,7 @@ class TreesTest : public QObject {
     for (int level : {1, 2, 3}) {
       Skein({words[0]}, true);
       W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(level);
-      QCOMPARE(W().LevelValue(), level);
+      QCOMPARE(W().Trees().LevelValue(), level);
       QCOMPARE(ReadModel(Details(), &DetailsView()),
                RunSkein("show " + Q(tokens_) + " '" + Q(words[0]) + "' --tree --level " +
                         QString::number(level)));
@@ -241,29 +241,29 @@ class TreesTest : public QObject {
   // filtering, clearing and changing the outline level.
   void modelsPassTheTester() {
     FilterSettings();
-    QAbstractItemModelTester main(W().MainWordsModel(),
+    QAbstractItemModelTester main(W().Trees().MainWordsModel(),
                                   QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester details(&Details(),
                                      QAbstractItemModelTester::FailureReportingMode::QtTest);
     const std::string word = MainWordAt(0);
     for (bool tree : {false, true}) {
       Skein({word}, tree);
-      W().DetailsHeaderClicked(1);
+      W().Trees().DetailsHeaderClicked(1);
       Filter();
       QVERIFY(Details().AnyHidden());
-      W().DetailsHeaderClicked(0);
+      W().Trees().DetailsHeaderClicked(0);
       W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(3);
-      W().ClearFilterCommand();
+      W().Trees().ClearFilterCommand();
       QVERIFY(!Details().AnyHidden());
       W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(1);
       Filter();
-      W().DetailsHeaderClicked(1);
+      W().Trees().DetailsHeaderClicked(1);
     }
-    W().MainTreeHeaderClicked(0);
-    W().MainTreeHeaderClicked(1);
+    W().Trees().MainTreeHeaderClicked(0);
+    W().Trees().MainTreeHeaderClicked(1);
     W().Dispatch(26);  // Close empties both
     QCOMPARE(Details().rowCount(), 0);
-    QCOMPARE(W().MainWordsModel()->rowCount(), 0);
+    QCOMPARE(W().Trees().MainWordsModel()->rowCount(), 0);
   }
 
   // Sorting and filtering keep the view's expanded rows and selection on
@@ -277,15 +277,15 @@ class TreesTest : public QObject {
     const int32_t child = Tree().Child(parent, 0);
     QVERIFY(DetailsView().isExpanded(Details().IndexOfRow(parent)) == (Tree().Depth(parent) < 3));
     SelectDetailsRows({child});
-    W().DetailsHeaderClicked(0);
+    W().Trees().DetailsHeaderClicked(0);
     QCOMPARE(DetailsView().SelectedTreeRows(), std::vector<int32_t>{child});
     QCOMPARE(DetailsView().isExpanded(Details().IndexOfRow(parent)), Tree().Depth(parent) < 3);
-    W().DetailsHeaderClicked(1);
+    W().Trees().DetailsHeaderClicked(1);
     QCOMPARE(DetailsView().SelectedTreeRows(), std::vector<int32_t>{child});
     Filter();
     const bool shown = Details().Shown(child);
     QCOMPARE(DetailsView().SelectedTreeRows().size(), shown ? size_t{1} : size_t{0});
-    W().ClearFilterCommand();
+    W().Trees().ClearFilterCommand();
     for (int32_t r = 0; r < Tree().Count(); ++r) QVERIFY(Details().Shown(r));
   }
 
@@ -296,7 +296,7 @@ class TreesTest : public QObject {
     Set("index.main_word_min_freq", "0");
     Open();
     // The window is opened again below: the model is taken anew each time.
-    auto m = [this]() -> TMainWordsModel& { return *W().MainWordsModel(); };
+    auto m = [this]() -> TMainWordsModel& { return *W().Trees().MainWordsModel(); };
     bool seen_one = false;
     for (int r = 0; r < m().rowCount(); ++r) {
       TExtraSkeinBaseWordRec e;
@@ -310,20 +310,20 @@ class TreesTest : public QObject {
     Set("index.main_word_min_freq", "1");
 
     // Header: "Word" sorts alphabetically, "Freq" by frequency.
-    W().MainTreeHeaderClicked(0);
+    W().Trees().MainTreeHeaderClicked(0);
     QCOMPARE(W().Session()->SortChoice(), TMVSkeinSort::sk_alphabetical);
     QVERIFY(QString::localeAwareCompare(m().Word(0), m().Word(m().rowCount() - 1)) <= 0);
-    W().MainTreeHeaderClicked(1);
+    W().Trees().MainTreeHeaderClicked(1);
     QCOMPARE(W().Session()->SortChoice(), TMVSkeinSort::sk_frequency);
     // A details header click changes the shared choice but not the rows of
     // the main tree; a click on its "Word" header still sorts them.
     Skein({MainWordAt(0)}, false);
-    W().DetailsHeaderClicked(0);
+    W().Trees().DetailsHeaderClicked(0);
     QCOMPARE(W().Session()->SortChoice(), TMVSkeinSort::sk_alphabetical);
     const QString first = m().Word(0);
-    W().MainTreeHeaderClicked(0);
+    W().Trees().MainTreeHeaderClicked(0);
     QVERIFY(m().Word(0) != first);
-    W().MainTreeHeaderClicked(1);
+    W().Trees().MainTreeHeaderClicked(1);
 
     // Double-clicking the same word twice lists it once, in place of the hint.
     Open();
@@ -336,9 +336,9 @@ class TreesTest : public QObject {
     QCOMPARE(Selected().item(0)->text(), m().Word(2));
     // Sorting the main words keeps the chosen word.
     const QString chosen = m().Word(2);
-    W().MainTreeHeaderClicked(0);
-    W().ChooseMainWord(0);
-    W().SkeinCommand();
+    W().Trees().MainTreeHeaderClicked(0);
+    W().Trees().ChooseMainWord(0);
+    W().Trees().SkeinCommand();
     WaitIdle();
     QCOMPARE(Tree().SkeinText(TDetailsTree::kRoot), S(chosen));
     // A drop that did not start in the main tree is refused.
@@ -356,7 +356,7 @@ class TreesTest : public QObject {
     // An empty list: the selected row of the main tree is taken.
     Selected().clear();
     MainTree().setCurrentIndex(m().index(3, 0));
-    W().SkeinCommand();
+    W().Trees().SkeinCommand();
     WaitIdle();
     QCOMPARE(Selected().count(), 1);
     QCOMPARE(Selected().item(0)->text(), m().Word(3));
@@ -366,7 +366,7 @@ class TreesTest : public QObject {
     MainTree().selectionModel()->clearSelection();
     messages_.Clear();
     const int32_t rows = Details().TreeRows();
-    W().SkeinCommand();
+    W().Trees().SkeinCommand();
     WaitIdle();
     QVERIFY(messages_.Any(Q(Msg("MVToSeeSkeinDetailsGetWordsIntoListbox"))));
     QCOMPARE(messages_.shown.back().help_topic, 5210);
@@ -446,7 +446,7 @@ class TreesTest : public QObject {
                       DetailsView().visualRect(Details().index(0, 0)).center());
     QCOMPARE(W().StatusText(2), Q(MsgFmt("MVExpandingSkeinItemsToLevelD", 1)));
     // A double click asks for the concordance.
-    QSignalSpy concordance(&W(), &TFormSkein::concordanceRequested);
+    QSignalSpy concordance(&W().Trees(), &TTreesPanel::concordanceRequested);
     QTest::mouseDClick(DetailsView().viewport(), Qt::LeftButton, {},
                        DetailsView().visualRect(Details().index(0, 0)).center());
     QCOMPARE(concordance.count(), 1);
@@ -479,7 +479,7 @@ class TreesTest : public QObject {
     QCOMPARE(expanded_at(1), with_children);
     QCOMPARE(expanded_at(2), 0);
     W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(9);
-    QCOMPARE(W().LevelValue(), 8);
+    QCOMPARE(W().Trees().LevelValue(), 8);
     W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(1);
     QCOMPARE(expanded_at(1), 0);
     QVERIFY(DetailsView().isExpanded(root));
@@ -519,7 +519,7 @@ class TreesTest : public QObject {
     // Clear: every row shown, column 2 kept, status empty.
     QStringList before;
     for (int32_t r = 0; r < n; ++r) before << Q(Tree().DetailsText(r));
-    W().ClearFilterCommand();
+    W().Trees().ClearFilterCommand();
     QCOMPARE(W().StatusText(2), QString());
     QStringList after;
     for (int32_t r = 0; r < n; ++r) {
@@ -530,7 +530,7 @@ class TreesTest : public QObject {
 
     // Stop during the checks: only the rows tested are counted, nothing is
     // hidden.
-    W().ClearFilterCommand();
+    W().Trees().ClearFilterCommand();
     int calls = 0;
     SetYieldIntervalMs(0);
     SetYieldRoutine([&calls] {
@@ -563,16 +563,16 @@ class TreesTest : public QObject {
     W().Jobs().Start("hold", [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); },
                      {});
     const int32_t rows = Details().TreeRows();
-    W().SkeinCommand();
-    W().FilterCommand();
-    W().DetailsHeaderClicked(0);
-    W().ClearFilterCommand();
-    W().ShowDetailsCommand();
+    W().Trees().SkeinCommand();
+    W().Trees().FilterCommand();
+    W().Trees().DetailsHeaderClicked(0);
+    W().Trees().ClearFilterCommand();
+    W().Trees().ShowDetailsCommand();
     QCOMPARE(W().Jobs().JobName(), std::string("hold"));
     WaitIdle();
     QCOMPARE(Details().TreeRows(), rows);
     QVERIFY(!Details().AnyHidden());
-    QVERIFY(!W().LemmaForms()->isVisible());
+    QVERIFY(!W().Trees().LemmaForms()->isVisible());
   }
 
   // Typed look-up: in the main tree (wildcards), then in the details tree
@@ -587,12 +587,12 @@ class TreesTest : public QObject {
     QCOMPARE(found.data().toString().size(), 3);
     // The first such word in the tree's order.
     for (int r = 0; r < found.row(); ++r)
-      QVERIFY(!LookupWordFoundIn("th?", S(W().MainWordsModel()->Word(r))));
+      QVERIFY(!LookupWordFoundIn("th?", S(W().Trees().MainWordsModel()->Word(r))));
 
     const std::string word = MainWordAt(0);
     Skein({word}, true);
     W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(1);
-    QCOMPARE(W().SelectedTreeView(), static_cast<QTreeView*>(&DetailsView()));
+    QCOMPARE(W().Trees().SelectedTreeView(), static_cast<QTreeView*>(&DetailsView()));
     // A word of a variant deep in the tree.
     const int32_t last = Tree().Count() - 1;
     std::string target;
@@ -622,10 +622,10 @@ class TreesTest : public QObject {
   void showDetailsAndLemmaForms() {
     Skein({MainWordAt(0)}, true);
     W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(3);
-    TFormLemmaShower& lemma = *W().LemmaForms();
+    TFormLemmaShower& lemma = *W().Trees().LemmaForms();
     // The root alone: nothing happens.
     SelectDetailsRows({TDetailsTree::kRoot});
-    W().ShowDetailsCommand();
+    W().Trees().ShowDetailsCommand();
     WaitIdle();
     QVERIFY(!lemma.isVisible());
 
@@ -637,7 +637,7 @@ class TreesTest : public QObject {
     QVERIFY(parent > 0);
     const int32_t child = Tree().Child(parent, 0);
     SelectDetailsRows({child, parent});
-    W().ShowDetailsCommand();
+    W().Trees().ShowDetailsCommand();
     WaitIdle();
     QVERIFY(lemma.isVisible());
     QCOMPARE(lemma.windowTitle(), Q(Tree().SkeinText(child)));
@@ -706,9 +706,9 @@ class TreesTest : public QObject {
     if (row < 0) QSKIP("the sample gives no row whose extensions all fail");
     W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(8);
     SelectDetailsRows({row});
-    W().ShowDetailsCommand();
+    W().Trees().ShowDetailsCommand();
     WaitIdle();
-    const QStringList lines = W().LemmaForms()->Lines();
+    const QStringList lines = W().Trees().LemmaForms()->Lines();
     QCOMPARE(lines.first(),
              Q(Tree().SkeinText(row)) + QString(" (%1)").arg(Tree().Occurrences(row)));
     QVERIFY(!lines[1].contains(" ("));

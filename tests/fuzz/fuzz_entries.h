@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../details_rows.h"
 #include "../tiny_index.h"
 #include "index/index_handler.h"
 #include "output/file_dump.h"
@@ -29,7 +30,6 @@
 #include "runtime/stream.h"
 #include "runtime/tag_lists.h"
 #include "runtime/word_list.h"
-#include "skein/details_rows.h"
 #include "skein/details_tree.h"
 #include "skein/main_words.h"
 #include "skein/skein_holder.h"

@@ -153,7 +153,7 @@ void BasePairsSeeds() {
   test::SetRelations(5, 6, true);
   {
     auto h = NewHolderForIndex(tokens);
-    if (!h->IndexHandler->LoadedTheFiles() || !h->StartBuildingIndexPairs(false, false)) {
+    if (!h->IndexHandler->LoadedTheFiles() || !h->StartBuildingIndexPairs(PairSettings({}))) {
       std::fprintf(stderr, "make_seeds: the pair build found nothing\n");
       std::exit(1);
     }

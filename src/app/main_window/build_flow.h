@@ -1,0 +1,91 @@
+// TBuildFlow: the getting-started dialog's three choices and what they run.
+// Each long call is a job of the main window (TWindowServices::StartJob).
+//
+// Flow (the step asked for: the base pairs, the skeins, or the main words
+// that show them):
+//   1. `started` (the toolbar bars to 0); the session is freed (the stored
+//      file stays); a fresh tag handler when the language changed;
+//   2. job: open the stored file's index in a new session (progress window);
+//      when it does not load: messages, `indexLoaded(false)`, end;
+//   3. `indexLoaded(true)` (caption, working panel); when Stop was pressed
+//      meanwhile, end;
+//   4. pairs asked for, or base pairs missing, empty, stopped before their
+//      end or made from another index: job: build the base pairs; failed or
+//      stopped: end at once; else first Build off, second on, status
+//      "done", the getting-started dialog again;
+//      skeins asked for with base pairs (more than 0 entries): job: build
+//      the skeins; status "done"; when they were built, second Build off
+//      and the dialog again; a base-pairs file of another kind (-1) falls
+//      through to the next branch;
+//      main words asked for with base pairs and sound skein files:
+//      `mainWordsWanted` (the trees panel fills them and answers with
+//      MainWordsShown); otherwise nothing more (the reason goes to the
+//      status bar's message panel);
+//   5. status "done", progress hidden, `finished`.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "app/main_window/window_services.h"
+#include "runtime/start_up.h"
+#include "runtime/tag_handler.h"
+#include "skein/session.h"
+
+namespace skein::app {
+
+class TFormSkeinWizard;
+
+class TBuildFlow : public QObject {
+  Q_OBJECT
+
+ public:
+  TBuildFlow(TWindowServices& window, QObject* parent);
+  ~TBuildFlow() override;
+
+  // The getting-started dialog (made after the main window): its choices
+  // run the flow; it is disabled while a job runs.
+  void SetWizard(TFormSkeinWizard* wizard);
+  TFormSkeinWizard* Wizard() const { return wizard_; }
+  // Shows the dialog modally; `again` hides it first when it shows, else a
+  // showing dialog is left as it is.
+  void ShowWizard(bool again);
+  void HideWizard();
+  // Closing the results makes the first Build button usable again.
+  void EnableFirstBuild();
+
+  void RunBuildFlow(TSkeinStep step);
+  // Puts the stored file name into the getting-started dialog and runs the
+  // flow to the main words.
+  void OpenAFile();
+  // The end of the trees panel's fill of the main words.
+  void MainWordsShown();
+
+ signals:
+  void started();
+  // The index loaded (the working panel shows) or did not (the tool-name
+  // panel stays).
+  void indexLoaded(bool loaded);
+  void mainWordsWanted();
+  // The end of each run of the flow, whatever its branch.
+  void finished();
+  void makeIndexRequested();
+
+ private:
+  // A stage chosen in the getting-started dialog: the tag handler refreshes
+  // from the swap files, then the flow runs.
+  void WizardStageChosen(int stage);
+  void IndexOpened(TSkeinStep step, std::unique_ptr<TSkeinSession> session,
+                   const TJobOutcome& outcome);
+  void BuildPairsStep();
+  void BuildSkeinsStep();
+  void Finish();
+  void NoteDifferingPairSettings();
+  void ShowWizardAgain();
+
+  TWindowServices& window_;
+  TFormSkeinWizard* wizard_ = nullptr;
+  TTagHandlers tags_;
+};
+
+}  // namespace skein::app
