@@ -30,7 +30,7 @@ class CountingSink : public TTokenSink {
 };
 
 std::u16string Line(std::mt19937& rng, int kind) {
-  static const char16_t* const kWords[] = {u"the", u"dog",   u"ran",  u"over", u"a",
+  static const char16_t* const kWords[] = {u"the",  u"dog",   u"ran",  u"over", u"a",
                                            u"hill", u"quick", u"said", u"then", u"home"};
   static const char16_t* const kTags[] = {u"at", u"nn", u"vbd", u"in", u"jj", u"NN1"};
   std::u16string s;

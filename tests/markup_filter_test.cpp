@@ -120,12 +120,12 @@ TDecodedText Decoded(const std::u16string& s) {
 // Text made of the pieces the filters look for, broken ones included.
 std::u16string Generated(uint32_t seed, size_t units) {
   static const char16_t* const kPieces[] = {
-      u"The/at ",   u"dog_NN1 ",      u"./. ",        u"a/b/c ",     u"/x ",   u"y/ ",
-      u"_z ",       u"plain ",        u"words ",      u"\n",         u"<b>",   u"</b>",
-      u"<p>",       u"<head>",        u"</h2>",       u"<section>",  u"<x y=\"1\">",
-      u"<!-- c -->", u"<?pi?>",       u"< not a tag", u"<a",         u">",     u"&amp;",
-      u"&#233;",    u"&#x1F600;",     u"&bogus;",     u"& lone",     u"&;",    u"&#;",
-      u"&nbsp;",    u"&lt;tag&gt;",   u"\u2029",      u"\t",         u"\u00A0"};
+      u"The/at ",     u"dog_NN1 ",    u"./. ",   u"a/b/c ",    u"/x ",         u"y/ ",
+      u"_z ",         u"plain ",      u"words ", u"\n",        u"<b>",         u"</b>",
+      u"<p>",         u"<head>",      u"</h2>",  u"<section>", u"<x y=\"1\">", u"<!-- c -->",
+      u"<?pi?>",      u"< not a tag", u"<a",     u">",         u"&amp;",       u"&#233;",
+      u"&#x1F600;",   u"&bogus;",     u"& lone", u"&;",        u"&#;",         u"&nbsp;",
+      u"&lt;tag&gt;", u"\u2029",      u"\t",     u"\u00A0"};
   std::mt19937 rng(seed);
   std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
   std::u16string s;
@@ -168,7 +168,7 @@ TEST(MarkupFilters, TagsAndEntitiesEndWithinThePart) {
       {u"x <y z", kAll, u"x <y z"},
       {u"x <y> z", 4, u"x <y> z"},  // the '>' lies past the part
       {u"&amp;&lt;&#65;&#x42;", kAll, u"&<AB"},
-      {u"&amp;x", 4, u"&amp;x"},                             // the ';' lies past the part
+      {u"&amp;x", 4, u"&amp;x"},                               // the ';' lies past the part
       {u"&#00000065; &#000000065;", kAll, u"A &#000000065;"},  // 10 units at most
       {u"& &amp", kAll, u"& &amp"},
   };
