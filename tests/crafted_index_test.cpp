@@ -18,13 +18,13 @@ using namespace skein::test;
 namespace {
 
 // The address space the command may use (ulimit -v, KiB): the unbroken
-// index builds within it. Address sanitizer reserves far more address
-// space than it uses, so under it the bound is left out and only the
-// message is checked.
-#if defined(__SANITIZE_ADDRESS__)
+// index builds within it. The address and thread sanitizers reserve far
+// more address space than they use, so under them the bound is left out
+// and only the message is checked.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kBounded = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kBounded = false;
 #else
 constexpr bool kBounded = true;
