@@ -123,7 +123,8 @@ TEST_F(CraftedIndex, TypeRecordsWhoseTextsOverlap) {
   types.resize(static_cast<size_t>(size), 'x');
   SetFile(".types", types);
   ExpectDamaged("pairs " + idx_, "(its files are missing or damaged)");
-  ExpectDamaged("dump " + (dir_ / "c.types"), "overlaps the table or the record before it");
+  ExpectDamaged("dump --limit 3 " + (dir_ / "c.types"),
+                "overlaps the table or the record before it");
 }
 
 // The first token of a word links to itself and the word claims 2^31 - 1
