@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Benchmarks on the whole Brown corpus: indexing, the pair step (two
+# Benchmarks on the whole Brown corpus: indexing (and the tokenizer's
+# filters on generated text), the pair step (two
 # settings), the skein step, `words`, `show` (flat and tree), the tree
 # organisation alone, and NLTK's windowed bigram finder on the same words.
 # Prints medians (hyperfine's means for the commands).
@@ -18,6 +19,9 @@ export SKEIN_SETTINGS="$WORK/settings.toml"
 echo "== indexing"
 "$B/bench_index" bench/data/brown 5
 "$B/skein" index -q "$WORK/brown.tokens" bench/data/brown
+
+echo "== the tokenizer with the mark-up and part-of-speech filters, 1 to 100 MB of text"
+"$B/bench_filters" 1 10 100
 
 echo "== pair and skein steps: span 5, both sides, end of text only, min. frequency 1"
 "$B/bench_pairs" "$WORK/brown.tokens" 5 5 6 1

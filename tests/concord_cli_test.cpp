@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli_run.h"
+#include "output/tell_concord_list.h"
 
 using namespace skein::test;
 
@@ -151,5 +152,33 @@ TEST_F(ConcordCli, FaultsAreExplained) {
     const CliRun r = Skein(*dir_, c.args);
     EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_TRUE(Has(r, c.says)) << r.out;
+  }
+}
+
+// A request file whose list of texts names files outside the corpus folders
+// (climbing out with "..", or by a full path) reads none of them: each is
+// named with the reason, and its lines say they cannot be shown.
+TEST_F(ConcordCli, TextNamesOutsideTheCorpusFoldersAreRefused) {
+  const CliRun c = Skein(*dir_, "concord " + idx_ + " time --rows 1");
+  ASSERT_EQ(c.status, 0) << c.out;
+  const std::string file = *dir_ / "tmp/Skeins_Concordance.dat";
+  for (const std::string name : {"../../../../etc/os-release", "/etc/os-release"}) {
+    SCOPED_TRACE(name);
+    skein::TTellConcordList request;
+    ASSERT_TRUE(request.ReadFromFile(file));
+    for (auto& t : request.TellConcordStats->texts) t.filename = name;
+    const std::string crafted = *dir_ / "crafted.dat";
+    ASSERT_TRUE(request.SavedToFile(crafted));
+    const CliRun r = Skein(*dir_, "concord --request " + crafted);
+    EXPECT_FALSE(Crashed(r)) << r.out;
+    EXPECT_TRUE(Has(r, "os-release cannot be read (the name " + name)) << r.out;
+    EXPECT_TRUE(Has(r, name[0] == '/' ? "lies outside the folders the index was made from"
+                                      : "climbs out of its folder"))
+        << r.out;
+    EXPECT_FALSE(Has(r, "ID=")) << r.out;
+    EXPECT_FALSE(Has(r, "[time]")) << r.out;
+    EXPECT_FALSE(ConcordLines(r.out).empty());
+    for (const std::string& l : ConcordLines(r.out))
+      EXPECT_NE(l.find("text cannot be read"), std::string::npos) << l;
   }
 }

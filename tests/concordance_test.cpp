@@ -178,7 +178,8 @@ TEST(ConcordText, FindsTheShortestRunOfTheSkeinsWords) {
   const std::string f = dir / "t.txt";
   WriteFile(f, "\xEF\xBB\xBFx The cat s\xC3\xA4t on the m\xC3\xA5t, the dog. Mother-in-law came");
   TConcordText t(f, {});
-  const auto& tok = t.Tokens();
+  std::vector<TConcordToken> tok;
+  for (size_t i = 0; i < t.TokenEnd(); ++i) tok.push_back(t.Token(i));
   ASSERT_EQ(tok.size(), 11u);
   EXPECT_EQ(tok[3].word, "s\xC3\xA4t");
   EXPECT_EQ(t.Plain(static_cast<size_t>(tok[3].unit_a), static_cast<size_t>(tok[3].unit_b)),
@@ -309,4 +310,80 @@ TEST(Concordance, StopKeepsTheTextsRead) {
   ASSERT_EQ(c.Texts().size(), 1u);
   ASSERT_FALSE(c.Lines().empty());
   for (const TConcordLine& line : c.Lines()) EXPECT_EQ(line.file_number, 0);
+}
+
+// Texts read through windows around the lines' places give the lines that
+// texts read whole give: on a text of several pieces of the file with
+// characters of one to four bytes, tags, part-of-speech tags and long lines,
+// at places spread over it (inside characters, repeated, past its end),
+// with each of the tokenizer's filters.
+TEST(Concordance, WindowsGiveTheLinesOfWholeTexts) {
+  IsolatedSettings iso;
+  const std::string file = iso.dir() / "long.txt";
+  std::string text;
+  const char* words[] = {"alpha",    "beta/nn",          "gamma", "d\xC3\xA9lta", "<b>eps</b>",
+                         "zeta_NN1", "\xF0\x9F\x98\x80", "eta",   "&amp;",        "theta.",
+                         "iota,",    "\xE4\xB8\xAD"};
+  uint32_t r = 12345;
+  auto next = [&] { return r = r * 1103515245u + 12345u, (r >> 8) % 1000; };
+  while (text.size() < (3u << 20)) {
+    text += words[next() % 12];
+    const uint32_t gap = next();
+    text += gap < 40 ? "\n" : gap < 45 ? "\n\n" : gap < 47 ? "\t" : " ";
+  }
+  WriteFile(file, text);
+  TMVStatsList stats;
+  stats.texts.resize(1);
+  stats.texts[0].filename = file;
+  stats.texts[0].bytes = static_cast<int64_t>(text.size());
+  stats.folders = {iso.dir().path()};
+  TTellConcordList list;
+  list.TellConcordStats = &stats;
+  const std::vector<std::vector<std::string>> variants = {
+      {"alpha", "gamma"}, {"eta"}, {"zeta", "alpha", "eta"}, {"iota", "d\xC3\xA9lta"}};
+  for (const auto& v : variants) {
+    TConcordInfoRec e;
+    e.word = v[0];
+    for (size_t k = 1; k < v.size(); ++k) e.context_words.Add(v[k]);
+    for (int j = 0; j < 150; ++j)
+      e.jumplist.Add({0, static_cast<uint32_t>(next() * 3331u % (text.size() + 200))});
+    e.jumplist.Add({0, 0});
+    e.jumplist.Add({0, static_cast<uint32_t>(text.size() - 1)});
+    list.Add(std::make_unique<TConcordInfoClass>(std::move(e), &list));
+  }
+  for (const TTokenizerOptions& t :
+       {TTokenizerOptions{false, false, false}, TTokenizerOptions{false, true, false},
+        TTokenizerOptions{true, false, true}}) {
+    SCOPED_TRACE(std::string("mark-up ") + (t.strip_markup ? "1" : "0") + ", tags " +
+                 (t.strip_pos_tags ? "1" : "0"));
+    TConcordOptions o;
+    o.span = 4;
+    o.tokenizer = t;
+    TConcordance windows;
+    windows.Build(list, o);
+    o.whole_texts = true;
+    TConcordance whole;
+    whole.Build(list, o);
+    ASSERT_EQ(windows.Lines().size(), whole.Lines().size());
+    size_t found = 0;
+    for (size_t i = 0; i < whole.Lines().size(); ++i) {
+      const TConcordLine& a = windows.Lines()[i];
+      const TConcordLine& b = whole.Lines()[i];
+      SCOPED_TRACE("line " + std::to_string(i) + " at " + std::to_string(b.byte_position));
+      EXPECT_EQ(a.state, b.state);
+      EXPECT_EQ(a.found_at, b.found_at);
+      EXPECT_EQ(a.left, b.left);
+      EXPECT_EQ(a.CentreText(), b.CentreText());
+      ASSERT_EQ(a.centre.size(), b.centre.size());
+      for (size_t k = 0; k < a.centre.size(); ++k) EXPECT_EQ(a.centre[k].mark, b.centre[k].mark);
+      EXPECT_EQ(a.right, b.right);
+      EXPECT_EQ(a.mark_bytes, b.mark_bytes);
+      EXPECT_EQ(a.mark_words, b.mark_words);
+      EXPECT_EQ(a.left_words, b.left_words);
+      EXPECT_EQ(a.right_words, b.right_words);
+      found += b.state == TConcordLineState::found;
+    }
+    EXPECT_GT(found, whole.Lines().size() / 4);
+    EXPECT_EQ(windows.Problems(), whole.Problems());
+  }
 }

@@ -3,6 +3,7 @@
 // maker lays them out, so that edge cases can be placed exactly.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -121,6 +122,8 @@ inline std::map<std::string, uint32_t> WriteTinyIndex(const std::string& base,
   }
   stats.overall.running_words = static_cast<int32_t>(static_cast<int64_t>(N) - opt.not_counted);
   stats.overall.texts = static_cast<int32_t>(stats.texts.size());
+  // The texts lie beside the index, as the index maker records them.
+  stats.folders = {std::filesystem::path(base).parent_path().string()};
   {
     TFileStream f(base + ".tokens", fmCreate);
     TCheckSignature sig = MakeSignature(lt_corpus_index);

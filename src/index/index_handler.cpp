@@ -222,11 +222,16 @@ bool TIndexHandler::ReadAllData(TIndexFileOpeningMode /*mode*/) {
   const int32_t min_freq = IndexSettings.min_type_freq();
   int64_t total = 0;
   int32_t end_of_last = 0;
+  // The records lie one after the other behind the offset table, in word
+  // number order: each begins at or after the end of the one before, so
+  // that no byte of the file is read as two records (the texts read are
+  // never more than the file holds).
+  int64_t free_from = kHeaderSize + 4 * static_cast<int64_t>(fTypeEntries);
   for (int32_t w = 0; w < fTypeEntries; ++w) {
     MyYieldProcess();
     int32_t pos;
     std::memcpy(&pos, mem.Bytes().data() + kHeaderSize + 4 * static_cast<int64_t>(w), 4);
-    if (pos < kHeaderSize || static_cast<int64_t>(pos) + 24 > size) return false;
+    if (pos < free_from || static_cast<int64_t>(pos) + 24 > size) return false;
     auto rec = std::make_unique<TIndexTypeRec>();
     std::memcpy(static_cast<TIndexTypeRecDisk*>(rec.get()), mem.Bytes().data() + pos, 24);
     if (rec->word_type_num != static_cast<uint32_t>(w)) return false;
@@ -237,6 +242,7 @@ bool TIndexHandler::ReadAllData(TIndexFileOpeningMode /*mode*/) {
     } catch (const EStreamError&) {
       return false;
     }
+    free_from = mem.Position();
     if ((w + 1) % 1024 == 0)
       Progress().OverallPercent(static_cast<int32_t>((w + 1) * 100LL / fTypeEntries));
     total += rec->freq;

@@ -100,13 +100,21 @@ UChar32 EntityChar(std::u16string_view e) {
 size_t StripMarkup(TDecodedText& text, size_t n) {
   const std::u16string& u = text.units;
   TCompactor out(text);
+  // The first '>' after the last tag start looked at, or n when there is
+  // none before n: a search starts only past the last '>' found, so the text
+  // is searched once however many '<' have no '>'.
+  size_t next_gt = 0;
   size_t i = 0;
   while (i < n) {
     char16_t c = u[i];
     if (c == '<' && i + 1 < n &&
         (IsAsciiAlpha(u[i + 1]) || u[i + 1] == '/' || u[i + 1] == '!' || u[i + 1] == '?')) {
-      size_t gt = u.find(u'>', i + 1);
-      if (gt != std::u16string::npos && gt < n) {
+      if (next_gt < i + 1) {
+        next_gt = i + 1;
+        while (next_gt < n && u[next_gt] != '>') ++next_gt;
+      }
+      const size_t gt = next_gt;
+      if (gt < n) {
         int32_t at = text.offsets[i];
         switch (ClassifyTag(std::u16string_view(u).substr(i + 1, gt - i - 1))) {
           case TTagKind::inline_tag:
@@ -125,8 +133,10 @@ size_t StripMarkup(TDecodedText& text, size_t n) {
         continue;
       }
     } else if (c == '&') {
-      size_t semi = u.find(u';', i + 1);
-      if (semi != std::u16string::npos && semi < n && semi - i <= 10) {
+      // An entity is at most 10 units from '&' to ';'.
+      size_t semi = i + 1;
+      while (semi < n && semi - i <= 10 && u[semi] != ';') ++semi;
+      if (semi < n && semi - i <= 10) {
         UChar32 ch = EntityChar(std::u16string_view(u).substr(i + 1, semi - i - 1));
         if (ch != 0) {
           int32_t at = text.offsets[i];
@@ -157,12 +167,17 @@ size_t StripPosTags(TDecodedText& text, size_t n) {
     }
     size_t end = i;
     while (end < n && !IsSpace(u[end])) ++end;
+    // The last separator of the item itself: the search never leaves it.
     size_t cut = end;
     for (char16_t sep : {u'/', u'_'}) {
-      size_t k = u.find_last_of(sep, end - 1);
-      if (k != std::u16string::npos && k > i && k + 1 < end) {
-        cut = k;
-        break;
+      size_t k = end;
+      while (k > i && u[k - 1] != sep) --k;
+      if (k > i) {
+        --k;  // the last `sep` of [i, end)
+        if (k > i && k + 1 < end) {
+          cut = k;
+          break;
+        }
       }
     }
     while (i < cut) out.Keep(i++);

@@ -252,6 +252,12 @@ bool TIndexHandler::ComputeMIAssociation(TOnClusterOfTokensHandler on_cluster_id
       const TTokensFileRec* win = tokens.Window(pos, span + 1, right_buf);
       if (!win) break;
       int32_t next = win[0].next_known_token;
+      // A chain runs forward through the tokens of its own word: one that
+      // turned back would visit the same tokens for as long as the type's
+      // count says, and one that strayed into other words' tokens would
+      // make every node visit the whole corpus.
+      if ((next >= 0 && next <= pos) || win[0].WordNumber() != node_word)
+        throw EMorvane(MsgFmt("MVIndexIsDamagedX", TokenOrderFilename));
       // The chain jumps anywhere in the corpus: fetch the windows of the
       // occurrence after the next one (the next one's were fetched here
       // the last time round) while this one is counted.

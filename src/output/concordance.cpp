@@ -120,31 +120,28 @@ void TConcordance::Build(const TTellConcordList& request, const TConcordOptions&
     TConcordTextInfo info;
     info.file_number = f;
     info.jumps = static_cast<int32_t>(at.size());
-    std::unique_ptr<TConcordText> text;
     if (!stats || f < 0 || f >= stats->NumberOfTexts()) {
       info.state = TConcordTextState::no_such_text;
       info.name = "text " + std::to_string(f);
     } else {
-      info.path = SourceTextPath(*stats, f);
-      info.name = ExtractFileName(info.path);
+      const TSourceTextPlace place = PlaceOfSourceText(*stats, f);
+      info.path = place.path;
+      info.name = ExtractFileName(stats->texts[static_cast<size_t>(f)].filename);
       info.stored_bytes = stats->texts[static_cast<size_t>(f)].bytes;
-      if (!DriveAndFileExist(info.path)) {
+      if (!place.refused.empty()) {
+        info.state = TConcordTextState::unreadable;
+        info.fault = place.refused;
+      } else if (!DriveAndFileExist(info.path)) {
         info.state = TConcordTextState::missing;
-      } else {
-        try {
-          text = std::make_unique<TConcordText>(info.path, options_.tokenizer,
-                                                LCIDToCodePage(options_.lcid));
-          info.bytes = text->FileSize();
-          if (info.bytes != info.stored_bytes) info.state = TConcordTextState::changed_size;
-        } catch (const EMorvane& e) {
-          info.state = TConcordTextState::unreadable;
-          info.fault = e.what();
-        }
+      } else if (MakeLinesOfText(info, at)) {
+        for (size_t i : at) made[i] = 1;
+        texts_.push_back(std::move(info));
+        continue;
       }
     }
     for (size_t i : at) {
       MyYieldProcess();
-      MakeLine(text.get(), info, lines_[i]);
+      MakeLine(nullptr, info, lines_[i]);
       made[i] = 1;
     }
     texts_.push_back(std::move(info));
@@ -156,6 +153,49 @@ void TConcordance::Build(const TTellConcordList& request, const TConcordOptions&
     lines_.resize(w);
   }
   progress.ThisPercent(0);
+}
+
+bool TConcordance::MakeLinesOfText(TConcordTextInfo& info, const std::vector<size_t>& at) {
+  // The text is read once, as far as its last line's place; only a window
+  // around the places of the lines still to be made is held. The lines are
+  // kept apart until the whole reading has gone well.
+  std::vector<size_t> order(at);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return lines_[a].byte_position < lines_[b].byte_position;
+  });
+  std::vector<int64_t> places;
+  places.reserve(order.size());
+  for (size_t i : order) places.push_back(lines_[i].byte_position);
+  TConcordWindow window;
+  window.tokens_before = static_cast<size_t>(std::max(options_.key_words, 0));
+  window.tokens_after = Reach(options_.span) + window.tokens_before;
+  window.chars = static_cast<size_t>(std::max(options_.context_chars, 0));
+  std::vector<TConcordLine> made(order.size());
+  auto make = [&](size_t k, const TConcordText& text) {
+    if (k == 0) {
+      info.bytes = text.FileSize();
+      if (info.bytes != info.stored_bytes) info.state = TConcordTextState::changed_size;
+    }
+    MyYieldProcess();
+    made[k] = lines_[order[k]];
+    MakeLine(&text, info, made[k]);
+  };
+  const uint16_t codepage = LCIDToCodePage(options_.lcid);
+  try {
+    if (options_.whole_texts) {
+      const TConcordText text(info.path, options_.tokenizer, codepage);
+      for (size_t k = 0; k < order.size(); ++k) make(k, text);
+    } else {
+      TConcordText::ReadAroundPlaces(info.path, options_.tokenizer, codepage, places, window, make);
+    }
+  } catch (const EMorvane& e) {
+    info.state = TConcordTextState::unreadable;
+    info.fault = e.what();
+    info.bytes = -1;
+    return false;
+  }
+  for (size_t k = 0; k < order.size(); ++k) lines_[order[k]] = std::move(made[k]);
+  return true;
 }
 
 void TConcordance::MakeLine(const TConcordText* text, const TConcordTextInfo& info,
@@ -180,7 +220,6 @@ void TConcordance::MakeLine(const TConcordText* text, const TConcordTextInfo& in
     line.state = TConcordLineState::position_outside;
     return;
   }
-  const std::vector<TConcordToken>& toks = text->Tokens();
   const size_t chars = static_cast<size_t>(std::max(options_.context_chars, 0));
   const size_t keys = static_cast<size_t>(std::max(options_.key_words, 0));
   const size_t from = text->TokenAt(line.byte_position);
@@ -194,10 +233,10 @@ void TConcordance::MakeLine(const TConcordText* text, const TConcordTextInfo& in
     line.right = text->After(u, chars);
   } else {
     line.state = TConcordLineState::found;
-    size_t cursor = static_cast<size_t>(toks[found.tokens.front()].unit_a);
+    size_t cursor = static_cast<size_t>(text->Token(found.tokens.front()).unit_a);
     line.left = text->Before(cursor, chars);
     for (size_t t : found.tokens) {
-      const TConcordToken& tok = toks[t];
+      const TConcordToken& tok = text->Token(t);
       const size_t a = static_cast<size_t>(tok.unit_a), b = static_cast<size_t>(tok.unit_b);
       if (a > cursor) line.centre.push_back({text->Plain(cursor, a), TConcordMark::none});
       std::string word = text->Plain(a, b);
@@ -208,14 +247,14 @@ void TConcordance::MakeLine(const TConcordText* text, const TConcordTextInfo& in
       cursor = std::max(cursor, b);
     }
     line.right = text->After(cursor, chars);
-    line.found_at = toks[found.tokens.front()].byte;
+    line.found_at = text->Token(found.tokens.front()).byte;
     before = found.tokens.front();
     after = found.tokens.back() + 1;
   }
   for (size_t i = before; i > 0 && line.left_words.size() < keys; --i)
-    line.left_words.push_back(toks[i - 1].word);
-  for (size_t i = after; i < toks.size() && line.right_words.size() < keys; ++i)
-    line.right_words.push_back(toks[i].word);
+    line.left_words.push_back(text->Token(i - 1).word);
+  for (size_t i = after; i < text->TokenEnd() && line.right_words.size() < keys; ++i)
+    line.right_words.push_back(text->Token(i).word);
 }
 
 void TConcordance::Sort(TConcordSort how) {
@@ -316,8 +355,12 @@ TConcordWholeText TConcordance::WholeText(size_t i) const {
   auto info = std::find_if(texts_.begin(), texts_.end(), [&](const TConcordTextInfo& t) {
     return t.file_number == line.file_number;
   });
-  if (info == texts_.end() || info->path.empty()) {
+  if (info == texts_.end() || info->state == TConcordTextState::no_such_text) {
     w.fault = "text number " + std::to_string(line.file_number) + " is not in the index";
+    return w;
+  }
+  if (info->path.empty()) {
+    w.fault = info->fault;
     return w;
   }
   std::unique_ptr<TConcordText> text;
@@ -339,9 +382,9 @@ TConcordWholeText TConcordance::WholeText(size_t i) const {
   for (size_t j = 0; j < line.mark_bytes.size(); ++j) {
     const int32_t byte = line.mark_bytes[j];
     const size_t t = text->TokenAt(byte);
-    if (t >= text->Tokens().size() || text->Tokens()[t].byte != byte) continue;
-    units.push_back(static_cast<size_t>(text->Tokens()[t].unit_a));
-    units.push_back(static_cast<size_t>(text->Tokens()[t].unit_b));
+    if (t >= text->TokenEnd() || text->Token(t).byte != byte) continue;
+    units.push_back(static_cast<size_t>(text->Token(t).unit_a));
+    units.push_back(static_cast<size_t>(text->Token(t).unit_b));
     kept.push_back(j < kinds.size() ? kinds[j] : TConcordMark::context_word);
   }
   w.text = ToUtf8WithOffsets(text->Units(), units);

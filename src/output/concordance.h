@@ -21,8 +21,9 @@
 //
 // Build serves the yield routine and ends early (Stopped()) when a stop is
 // requested: the lines of the texts read so far stay. One text is held in
-// memory at a time while its lines are made (about 6 bytes per character
-// and its words); WholeText reads the text again.
+// memory at a time while its lines are made, and of it only a window around
+// the places of the lines still to be made (concord_text.h); WholeText reads
+// the whole text again.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +92,9 @@ struct TConcordOptions {
   int32_t key_words = 5;       // words kept on each side for sorting
   uint32_t lcid = 0;           // the language whose collation sorts the contexts
   TTokenizerOptions tokenizer;
+  // Each text read and held whole rather than through windows around the
+  // lines' places (the plain form the windows give the same lines as).
+  bool whole_texts = false;
 };
 
 enum class TConcordSort : uint8_t {
@@ -140,6 +144,9 @@ class TConcordance {
   static std::string StateText(const TConcordLine& line);
 
  private:
+  // Reads the text of `info` and makes the lines `at` (indexes into lines_);
+  // false, with the text's state and fault set, when it cannot be read.
+  bool MakeLinesOfText(TConcordTextInfo& info, const std::vector<size_t>& at);
   void MakeLine(const class TConcordText* text, const TConcordTextInfo& info, TConcordLine& line);
 
   TConcordOptions options_;

@@ -145,6 +145,10 @@ void DumpTypes(TFileStream& f, std::ostream& out, int64_t limit) {
     int32_t at = table[static_cast<size_t>(w)];
     if (at < kHeaderSize || static_cast<int64_t>(at) + 24 > f.Size())
       throw EStreamError("offset of word " + std::to_string(w) + " lies outside the file");
+    // The records follow the table one after the other.
+    if (at < end)
+      throw EStreamError("the record of word " + std::to_string(w) +
+                         " overlaps the table or the record before it");
     f.Seek(at);
     TIndexTypeRecDisk d;
     f.ReadBuffer(&d, 24);

@@ -47,7 +47,7 @@ TShowDetailsResult ShowDetails(T_WholeSkeinHolder& holder, const TDetailsTree& t
       const int32_t text = occurrences->GetFileAndBytePosition(j).first;
       if (text < 0 || text >= texts || text_met[static_cast<size_t>(text)]) continue;
       text_met[static_cast<size_t>(text)] = 1;
-      std::string name = ExtractFileName(SourceTextPath(*stats, text));
+      std::string name = ExtractFileName(stats->texts[static_cast<size_t>(text)].filename);
       if (seen.insert(LowerCase(name)).second) r.file_names.push_back(std::move(name));
     }
     if (r.stopped) break;

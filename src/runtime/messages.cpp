@@ -32,6 +32,7 @@ const std::map<std::string, std::string, std::less<>>& Table() {
       {"MVHalting", "Halting"},
       {"MVIgnoreTags", "ignoring tags: {} (span {})"},
       {"MVInUnicode", "in Unicode"},
+      {"MVIndexIsDamagedX", "the corpus index {} is damaged: make it again with `skein index`"},
       {"MVLanguageUsed", "language: {}"},
       {"MVListIsLoaded", "list is loaded"},
       {"MVListIsntLoaded", "list is not loaded"},

@@ -20,6 +20,9 @@ namespace skein {
 
 namespace {
 
+// A pair record's head and its count of positions.
+constexpr int64_t kPairRecordMinSize = 32;
+
 [[noreturn]] void Faulty() {
   throw EInvalidOperation(Msg("MVBaseIndexIsFaulty"));
 }
@@ -36,8 +39,16 @@ struct TRun {
 // entries per base word with the partners ascending, so ordering the runs
 // is enough and the entries stay where they are; anything else is sorted
 // whole first (the pairs are distinct, so the order is total).
+//
+// The pair records lie one after the other in the order of their entries,
+// each at least a head and a count long, and all before the skein records:
+// entries whose records do not are faulty (several entries naming one record
+// would make its positions count again for each of them). `record_ends`
+// gets, when the entries had to be sorted, the record offsets in file order,
+// which bound each record (TTriadBuilder::RecordLimit).
 bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TPairIndexEntry>& entries,
-                          std::vector<TRun>& runs, int64_t& save_multis_pos) {
+                          std::vector<TRun>& runs, int64_t& save_multis_pos,
+                          std::vector<int64_t>& record_ends) {
   int32_t n = store.ReadNEntries();
   if (n <= 0) return false;
   TBPIndexFileStream& bi = *store.indexfile;
@@ -50,6 +61,12 @@ bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TPairIndexEntry>& 
     Faulty();
   }
   if (save_multis_pos < kHeaderSize || save_multis_pos > store.Size()) Faulty();
+  int64_t free_from = kHeaderSize;
+  for (const TPairIndexEntry& e : entries) {
+    if (e.filepos < free_from) Faulty();
+    free_from = e.filepos + kPairRecordMinSize;
+  }
+  if (free_from > save_multis_pos) Faulty();
   store.SetSize(save_multis_pos);
   // The references of the old records go too: they are rewritten after the
   // new records, and until then must not pass for complete (the new records
@@ -71,7 +88,10 @@ bool LoadPairIndexEntries(TBasePairsIndex& store, std::vector<TPairIndexEntry>& 
       if (runs[r].base == runs[r - 1].base) return false;
     return true;
   };
+  record_ends.clear();
   if (!find_runs()) {
+    record_ends.reserve(entries.size());
+    for (const TPairIndexEntry& e : entries) record_ends.push_back(e.filepos);
     std::sort(entries.begin(), entries.end(),
               [](const TPairIndexEntry& a, const TPairIndexEntry& b) {
                 return a.base != b.base ? a.base < b.base : a.partner < b.partner;
@@ -92,11 +112,13 @@ class TTriadBuilder {
   // appended behind them) are read through a map of that part.
   TTriadBuilder(T_WholeSkeinHolder& holder, TBasePairsIndex& store,
                 const std::vector<TPairIndexEntry>& entries, const std::vector<TRun>& runs,
-                int64_t pairs_end)
+                const std::vector<int64_t>& record_ends, int64_t pairs_end)
       : h_(holder),
         store_(store),
         entries_(entries),
         runs_(runs),
+        record_ends_(record_ends),
+        pairs_end_(pairs_end),
         pairs_(store.FileName(), pairs_end) {
     span_ = holder.IndexHandler->IndexSettings.relations().span();
   }
@@ -187,18 +209,28 @@ class TTriadBuilder {
   TPairRecordHead ReadPairHead(int32_t i) {
     const TPairIndexEntry& e = entries_[static_cast<size_t>(i)];
     TPairRecordHead h;
-    if (e.filepos < kHeaderSize || e.filepos + 32 > pairs_.Length()) Faulty();
+    if (e.filepos < kHeaderSize || e.filepos + kPairRecordMinSize > pairs_.Length()) Faulty();
     std::memcpy(&h, pairs_.Data() + e.filepos, sizeof h);
     if (h.signature != kPairSignature || h.base_word != e.base) Faulty();
     return h;
   }
 
-  // The positions that follow the head of entry i's record.
+  // Where entry i's record must end: at the next record in the file, or at
+  // the skein records after the last one.
+  int64_t RecordLimit(int32_t i) const {
+    const size_t k = static_cast<size_t>(i);
+    if (record_ends_.empty()) return k + 1 < entries_.size() ? entries_[k + 1].filepos : pairs_end_;
+    auto next = std::upper_bound(record_ends_.begin(), record_ends_.end(), entries_[k].filepos);
+    return next == record_ends_.end() ? pairs_end_ : *next;
+  }
+
+  // The positions that follow the head of entry i's record, which end
+  // within it.
   std::pair<const uint8_t*, int32_t> Positions(int32_t i) {
     const int64_t at = entries_[static_cast<size_t>(i)].filepos + 28;
     int32_t n;
     std::memcpy(&n, pairs_.Data() + at, 4);
-    if (n < 0 || at + 4 + 4 * static_cast<int64_t>(n) > pairs_.Length()) Faulty();
+    if (n < 0 || at + 4 + 4 * static_cast<int64_t>(n) > RecordLimit(i)) Faulty();
     return {pairs_.Data() + at + 4, n};
   }
 
@@ -307,6 +339,8 @@ class TTriadBuilder {
   TBasePairsIndex& store_;
   const std::vector<TPairIndexEntry>& entries_;
   const std::vector<TRun>& runs_;
+  const std::vector<int64_t>& record_ends_;  // empty: the entries are in file order
+  const int64_t pairs_end_;
   int64_t done_ = 0;  // entries of the units finished
   int32_t span_ = 5;
   TMappedFile pairs_;
@@ -322,10 +356,11 @@ bool T_WholeSkeinHolder::BuildTheTriads() {
   try {
     std::vector<TPairIndexEntry> entries;
     std::vector<TRun> runs;
-    result = LoadPairIndexEntries(*base_pairs_index, entries, runs, saveMultis_pos);
+    std::vector<int64_t> record_ends;
+    result = LoadPairIndexEntries(*base_pairs_index, entries, runs, saveMultis_pos, record_ends);
     if (result) {
       base_pairs_index->Flush();
-      TTriadBuilder builder(*this, *base_pairs_index, entries, runs, saveMultis_pos);
+      TTriadBuilder builder(*this, *base_pairs_index, entries, runs, record_ends, saveMultis_pos);
       builder.GroupPairsByBaseWord();
       base_pairs_index->Flush();
       if (!StopRequested()) {

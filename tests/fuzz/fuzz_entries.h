@@ -196,7 +196,8 @@ inline void FuzzSettingsFile(const uint8_t* data, size_t size) {
 }
 
 // ---- the index set: [uint32 n][n bytes ".tokens"][rest ".types"], loaded
-// by the index handler and printed by the dump
+// by the index handler, its pairs built (every word a node word, whatever
+// its share of the corpus) and printed by the dump
 inline void FuzzIndexFiles(const uint8_t* data, size_t size) {
   const std::string& dir = Prepare();
   std::string base = dir + "/fuzzed";
@@ -205,7 +206,14 @@ inline void FuzzIndexFiles(const uint8_t* data, size_t size) {
   WriteBytes(base + ".types", data + n, size - n);
   try {
     auto holder = NewHolderForIndex(base + ".tokens");
-    holder->IndexHandler->LoadedTheFiles();
+    if (holder->IndexHandler->LoadedTheFiles()) {
+      wordlist_index_settings_rec ix;
+      GetWordlistIndexSettings(ix);
+      TMutual_info_settings32 relations = ix.relations();
+      relations.set_max_percent(100);
+      holder->pair_relations = relations;
+      holder->StartBuildingIndexPairs(true, true);
+    }
   } catch (const std::exception&) {
   }
   DumpQuietly(base + ".tokens");

@@ -136,6 +136,65 @@ void IndexSeeds(const std::string& dir) {
   Seed("fuzz_index_files", "ansi", Length(tokens.size()) + tokens + FileBytes(base + ".types"));
 }
 
+template <typename T>
+void PutAt(std::string& bytes, size_t at, T v) {
+  if (bytes.size() < at + sizeof v) bytes.resize(at + sizeof v, '\0');
+  std::memcpy(bytes.data() + at, &v, sizeof v);
+}
+
+template <typename T>
+T GetAt(const std::string& bytes, size_t at) {
+  T v;
+  std::memcpy(&v, bytes.data() + at, sizeof v);
+  return v;
+}
+
+// The unicode index seed mutated as crafted indexes are: 300 type records
+// whose texts all run to the end of a 64 KiB file; word 0's first token
+// linked to itself under a frequency of 2^31 - 1; and linked to the token
+// after it, of another word.
+void CraftedIndexSeeds(const std::string& dir) {
+  std::string base = dir + "/seed-index";
+  test::WriteTinyIndex(base, test::Tokens("one two three, two one. four | / five two one"));
+  const std::string tokens = FileBytes(base + ".tokens");
+  const std::string types = FileBytes(base + ".types");
+  auto seed = [&](const char* name, const std::string& k, const std::string& t) {
+    Seed("fuzz_index_files", name, Length(k.size()) + k + t);
+  };
+  {
+    const int32_t n = 300;
+    const size_t size = size_t{1} << 16;
+    std::string t = types.substr(0, 61);
+    PutAt<int32_t>(t, 57, n);
+    const size_t first = 61 + 4 * static_cast<size_t>(n);
+    for (int32_t w = 0; w < n; ++w) {
+      const size_t at = first + 28 * static_cast<size_t>(w);
+      PutAt<int32_t>(t, 61 + 4 * static_cast<size_t>(w), static_cast<int32_t>(at));
+      TIndexTypeRecDisk rec;
+      rec.word_type_num = static_cast<uint32_t>(w);
+      rec.n_texts = rec.freq = 1;
+      PutAt(t, at, rec);
+      PutAt<int32_t>(t, at + 24, static_cast<int32_t>((size - at - 28) / 2));
+    }
+    t.resize(size, 'x');
+    seed("types_texts_overlap", tokens, t);
+  }
+  const int32_t at = GetAt<int32_t>(types, 61);
+  const int32_t first_token = GetAt<int32_t>(types, static_cast<size_t>(at));
+  const size_t link = 61 + 16 * static_cast<size_t>(first_token) + 4;
+  {
+    std::string t = types, k = tokens;
+    PutAt<int32_t>(t, static_cast<size_t>(at) + 20, 0x7FFFFFFF);
+    PutAt<int32_t>(k, link, first_token);
+    seed("chain_turns_back", k, t);
+  }
+  {
+    std::string k = tokens;
+    PutAt<int32_t>(k, link, first_token + 1);
+    seed("chain_into_another_word", k, types);
+  }
+}
+
 std::string PairSet(const std::string& base) {
   std::string bp = FileBytes(base + ".base_pairs");
   std::string bi = FileBytes(base + ".base_index");
@@ -164,6 +223,32 @@ void BasePairsSeeds() {
     if (h->IndexHandler->LoadedTheFiles() && h->BuildTheTriads()) h->ConstructReferences();
   }
   Seed("fuzz_base_pairs_files", "with_skeins", PairSet(base));
+
+  // 2,000 index entries naming one pair record of 1,000 positions; the
+  // notes stay as they were.
+  const std::string old_pairs = FileBytes(base + ".base_pairs");
+  const std::string old_index = FileBytes(base + ".base_index");
+  const size_t old_n = static_cast<size_t>(GetAt<int32_t>(old_pairs, 57));
+  const uint32_t word = GetAt<uint32_t>(old_index, 4);
+  const int32_t n = 2000, positions = 1000;
+  std::string pairs = old_pairs.substr(0, 61);
+  PutAt<int32_t>(pairs, 57, n);
+  TPairRecordHead head;
+  head.base_word = word;
+  head.partner = word + 1;
+  PutAt(pairs, pairs.size(), head);
+  PutAt<int32_t>(pairs, pairs.size(), positions);
+  for (int32_t p = 0; p < positions; ++p) PutAt<int32_t>(pairs, pairs.size(), p);
+  std::string index;
+  auto entry = [&](uint32_t a, uint32_t b, int64_t at) {
+    PutAt(index, index.size(), TPairIndexEntryDisk{2, a, b, at});
+  };
+  for (int32_t e = 0; e < n; ++e) entry(word, static_cast<uint32_t>(e), kHeaderSize);
+  entry(kSentinelWord, kSentinelWord, static_cast<int64_t>(pairs.size()));
+  entry(kSentinelWord, kSentinelWord, static_cast<int64_t>(index.size()));
+  index += old_index.substr(20 * old_n + 40);
+  Seed("fuzz_base_pairs_files", "entries_naming_one_record",
+       Length(pairs.size()) + pairs + Length(index.size()) + index);
 }
 
 }  // namespace
@@ -181,6 +266,7 @@ int main(int argc, char** argv) {
   WordListSeeds();
   SettingsSeeds(dir);
   IndexSeeds(dir);
+  CraftedIndexSeeds(dir);
   BasePairsSeeds();
   return 0;
 }
