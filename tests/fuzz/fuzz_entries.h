@@ -211,8 +211,7 @@ inline void FuzzIndexFiles(const uint8_t* data, size_t size) {
       GetWordlistIndexSettings(ix);
       TMutual_info_settings32 relations = ix.relations();
       relations.set_max_percent(100);
-      holder->pair_relations = relations;
-      holder->StartBuildingIndexPairs(true, true);
+      holder->StartBuildingIndexPairs(relations);
     }
   } catch (const std::exception&) {
   }

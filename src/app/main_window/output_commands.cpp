@@ -17,6 +17,7 @@
 #include "app/stored_file.h"
 #include "app/windows/concordance_window.h"
 #include "output/copy_text.h"
+#include "output/export_target.h"
 #include "output/skein_list_export.h"
 #include "output/tree_export.h"
 #include "runtime/errors.h"
@@ -129,6 +130,8 @@ void TOutputCommands::SaveAsCommand(int t) {
   const std::optional<TExportTree> tree = trees_.ExportTree(&selected_row);
   if (!tree || tree->rows.empty()) return;
   TSaveAsTxtDlgFeb2012* dialog = SaveAsDialog();
+  TSkeinSession* s = window_.Session();
+  dialog->SetKeptFiles(s ? ExportKeptFiles(*s) : std::vector<std::string>{});
   dialog->SetupSaveAs(ExtractFileDir(StoredFile().filename), TreeSelection(selected_row), 2,
                       static_cast<int32_t>(tree->rows.size()));
   dialog->SelectFilter(FilterEntryOfTag(t));
@@ -195,7 +198,7 @@ void TOutputCommands::ListAllSkeinsCommand() {
     return;
   TFormExport* dialog = ExportDialog();
   dialog->SetSuggestedName(Q(ChangeFileExt(StoredFile().filename, ".txt")));
-  dialog->SetInputs({s->TokensName()});
+  dialog->SetInputs(ExportKeptFiles(*s));
   if (dialog->exec() != QDialog::Accepted) return;
   RunSkeinListExport(dialog->FileName(), dialog->MinimumFrequency());
 }
@@ -211,7 +214,7 @@ bool TOutputCommands::RunSkeinListExport(const QString& file, int min_freq) {
   const bool started = window_.StartJob(
       "skein list",
       [s, name, min_freq, result] {
-        CheckOutputFile(name, {s->TokensName()});
+        CheckExportTarget(name, ExportKeptFiles(*s));
         *result = ExportSkeinList(s->Holder(), name, min_freq);
       },
       [this, name, result](const TJobOutcome& outcome) {
