@@ -34,6 +34,7 @@
 #include "app/stored_file.h"
 #include "output/concord_handover.h"
 #include "output/copy_text.h"
+#include "output/export_caption.h"
 #include "output/skein_list_export.h"
 #include "output/tree_export.h"
 #include "runtime/errors.h"
@@ -105,6 +106,7 @@ std::optional<TExportTree> TFormSkein::CurrentExportTree(int32_t* selected_row) 
     const TDetailsTree* details = CurrentDetailsTree();
     if (!details || details->Count() == 0) return std::nullopt;
     TExportTree tree = DetailsExportTree(*details, flevel_value);
+    tree.about = ExportAbout(*fData, true, details->AsTree(), details_model_->AnyHidden());
     // Export rows are the tree's rows in tree order: a row's number there.
     std::vector<int32_t> place(static_cast<size_t>(details->Count()), -1);
     int32_t n = 0;
@@ -121,6 +123,7 @@ std::optional<TExportTree> TFormSkein::CurrentExportTree(int32_t* selected_row) 
   }
   if (main_words_model_->Updating() || main_words_model_->rowCount() == 0) return std::nullopt;
   TExportTree tree = MainWordsExportTree(fData->MainWords());
+  tree.about = ExportAbout(*fData, false, false, false);
   for (const QModelIndex& i : ElXTreeMain->selectionModel()->selectedRows())
     if (i.row() >= 0 && static_cast<size_t>(i.row()) < tree.rows.size())
       tree.rows[static_cast<size_t>(i.row())].selected = true;

@@ -75,8 +75,7 @@ struct TSaveAsAnswer {
 
 // The OK button. Trims the file name and puts the start folder in front of a
 // name without one (the state keeps the result); parses both lists (rows
-// within the tree, columns 1 to 256, made zero-based); for the XML format
-// unticks "include headings" and re-derives the rows list. Refuses an empty
+// within the tree, columns 1 to 256, made zero-based). Refuses an empty
 // file name (MVProvideAFilenameOrCancel) and a list item that is not a valid
 // number (MVInvalidNumber). When the file the writer will write (for XML the
 // ".htm" name) exists, asks whether to overwrite it keeping a backup.
@@ -89,7 +88,7 @@ TSaveAsAnswer AcceptSaveAs(TSaveAsDialogState& st);
 std::string BackUpBeforeOverwrite(const std::string& file_name);
 
 // The settings the dialog gives with its default lists for a whole tree of
-// n_rows rows and n_columns columns (for XML without headings).
+// n_rows rows and n_columns columns.
 TMVExportSettings DefaultExportSettings(const std::string& file_name, uint8_t format,
                                         int32_t n_rows, int32_t n_columns, bool include_headings,
                                         bool include_numbers);

@@ -128,8 +128,15 @@ void ResetSettingsToDefaults();
 // Every field, grouped by the step that reads it (the groups in their
 // order, the fields of a group in the store's order).
 std::vector<TSettingField> ListSettingFields();
-// Changes one named field in memory; raises EMorvane with a clear message for
-// an unknown field or a value out of range.
+// The name a field has now: the filter's minimums and ALL/ANY rule, once
+// "checks.NAME_min" and "checks.require_any", are "relations.min_NAME" and
+// "relations.require_any" (the values the relationship choices edit). A
+// file that holds a former name is read as if it held the current one;
+// every other name is returned as it is.
+std::string CurrentSettingName(const std::string& name);
+// Changes one named field in memory (a former name changes its current
+// field); raises EMorvane with a clear message for an unknown field or a
+// value out of range.
 void SetField(const std::string& name, const std::string& value);
 // Writes every named field to the settings file (creating its folder), each
 // value as `skein settings` shows it; the file is replaced atomically
