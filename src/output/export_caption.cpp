@@ -35,7 +35,7 @@ std::vector<std::pair<std::string, std::string>> ExportAbout(const TSkeinSession
     words = IntToDecStr(s.MainWords().Count()) + " main words";
   }
   about.emplace_back("words", words);
-  std::string settings = "pairs: " + PairSettingsText(s.BuildRelations());
+  std::string settings = "pairs built with " + PairSettingsText(s.BuildRelations());
   if (details) settings += as_tree ? "; as a tree" : "; flat";
   if (filtered) {
     TSkeinMutualChecks checks;

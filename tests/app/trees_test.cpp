@@ -691,11 +691,10 @@ class TreesTest : public QObject {
       QCOMPARE(b.Level(q), std::min(row.depth, 7));
       QString figures;
       if (const test::ReadCell* e = b.At(q, 1); e && e->type == 2)
-        figures += "(+" + QLocale(QLocale::English).toString(std::stoi(e->value)) + ")";
+        figures += "(+" + Q(e->value) + ")";
       if (const test::ReadCell* o = b.At(q, 2); o && o->type == 2)
-        figures += (figures.isEmpty() ? "" : " ") +
-                   QLocale(QLocale::English).toString(std::stoi(o->value));
-      QVERIFY2(figures == freq, qPrintable(at + " read " + figures));
+        figures += (figures.isEmpty() ? "" : " ") + Q(o->value);
+      QVERIFY2(figures == QString(freq).remove(','), qPrintable(at + " read " + figures));
       // The web page: the row at its depth with its three texts.
       const test::HtmRow& h = htm.rows[i];
       QCOMPARE(h.level, row.depth);
