@@ -12,8 +12,8 @@
 namespace skein::test {
 
 struct HtmRow {
-  int level = -1;                 // from the first cell's class "level-N"; -1 without
-  std::vector<bool> right;        // per cell: class "number" (right-aligned)
+  int level = -1;                  // from the first cell's class "level-N"; -1 without
+  std::vector<bool> right;         // per cell: class "number" (right-aligned)
   std::vector<std::string> cells;  // the cells' texts
 };
 
