@@ -29,6 +29,9 @@ void GetWordlistIndexSettings(wordlist_index_settings_rec& rec);
 void SetWordlistIndexSettings(const wordlist_index_settings_rec& rec);
 void GetSkeinSettings(TSkeinSettings& rec);
 void SetSkeinSettings(const TSkeinSettings& rec);
+// The relation checks. Their six minimums and the ALL/ANY flag are the
+// relation settings' thresholds and require_any (what the relationship
+// choices edit): Get fills them in from there, Set writes them there.
 void GetSkeinMutualChecks(TSkeinMutualChecks& rec);
 void SetSkeinMutualChecks(const TSkeinMutualChecks& rec);
 // The one 32-bit value of the concordance settings that the tool copies.
