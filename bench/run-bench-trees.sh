@@ -26,7 +26,7 @@ set_field relations.stop_at sentence
 set_field relations.min_freq 3
 # Filter: mutual information of at least 3 for some word of the skein.
 set_field checks.mi true
-set_field checks.mi_min 3
+set_field relations.min_mi 3
 set_field checks.hide_failing true
 set_field checks.test_all_words true
 

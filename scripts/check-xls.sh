@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the workbook writers against an outside spreadsheet program: builds
 # tests/tools/make_sample_workbook, lets it write sample.xls and sample.xlsx
-# with the CSV their first worksheet should give, converts both workbooks to
-# CSV with LibreOffice (headless) and compares. Installs libreoffice-calc when
+# with the CSV the first worksheet of each should give, converts both
+# workbooks to CSV with LibreOffice (headless) and compares. Installs libreoffice-calc when
 # soffice is missing. Not part of ./test.sh (LibreOffice is heavy).
 #
 #   scripts/check-xls.sh [BUILD_DIR]     (default build/test)
@@ -40,7 +40,7 @@ for kind in xls xlsx; do
     echo "check-xls: LibreOffice did not convert sample.$kind:"
     cat "$work/$kind.log"
     status=1
-  elif diff -u "$work/expected.csv" "$work/$kind/sample.csv"; then
+  elif diff -u "$work/expected-$kind.csv" "$work/$kind/sample.csv"; then
     echo "check-xls: sample.$kind read by LibreOffice $(soffice --version | awk '{print $2}') matches"
   else
     echo "check-xls: sample.$kind differs from the expected CSV (above)"

@@ -17,6 +17,10 @@ if [[ "${1:-}" == "--bench" ]]; then
   # elsewhere than Debian's packages.
   command -v npm >/dev/null 2>&1 || PACKAGES+=(nodejs npm)
 fi
+if [[ "${1:-}" == "--screenshots" ]]; then
+  # the web page export opened in a browser (headless)
+  PACKAGES+=(chromium)
+fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)
 fi

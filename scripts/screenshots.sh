@@ -4,7 +4,8 @@
 # a main word's skeins as a tree, the same after Filter, the lemma forms
 # window, the progress window during a build, the Concordance window, the
 # Save As and Export Skeins dialogs, Preferences and the index maker; the
-# pages of the relationship choices, a loaded list and the word lists.
+# pages of the relationship choices, a loaded list and the word lists; and a
+# filtered details tree saved as a web page, opened in headless Chromium.
 #
 #   scripts/screenshots.sh            build dir build/test (made if missing)
 #   BUILD=build/x scripts/screenshots.sh
@@ -17,7 +18,7 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build/test}
 OUT=docs/screenshots
 
-scripts/install-deps.sh
+scripts/install-deps.sh --screenshots
 if [[ ! -f "$BUILD/build.ninja" ]]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKEIN_BUILD_TESTS=ON >/dev/null
 fi
@@ -40,3 +41,11 @@ mkdir -p "$OUT"
 xvfb-run -a -s "-screen 0 1280x900x24 -dpi 96" \
   "$DRIVER" "$OUT" "$WORK/built/brown.tokens" "$WORK/plain/brown.tokens" "$PWD/samples/brown"
 xvfb-run -a -s "-screen 0 1280x900x24 -dpi 96" "$CHOICES_DRIVER" "$OUT"
+
+echo "== the web page export in a browser"
+"$BUILD/skein" settings set checks.mi true >/dev/null
+"$BUILD/skein" settings set relations.min_mi 3 >/dev/null
+"$BUILD/skein" export "$WORK/built/brown.tokens" time --tree --filter --format htm \
+  -o "$WORK/export.htm" >/dev/null
+chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=900,700 \
+  --screenshot="$PWD/$OUT/export-htm.png" "file://$WORK/export.htm" 2>/dev/null

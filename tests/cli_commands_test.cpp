@@ -72,38 +72,39 @@ TEST_F(CliCommands, SettingsAreGroupedByTheStepThatReadsThem) {
   ASSERT_NE(pairs, std::string::npos) << r.out;
   ASSERT_NE(filter, std::string::npos) << r.out;
   EXPECT_GT(r.out.find("relations.span "), pairs);
-  EXPECT_GT(r.out.find("checks.mi_min "), filter);
-  // Fields the command does not read only with --all, saying what reads
-  // their look-alikes.
-  EXPECT_FALSE(Has(r.out, "relations.min_mi")) << r.out;
-  EXPECT_FALSE(Has(r.out, "relations.require_any")) << r.out;
+  EXPECT_GT(r.out.find("relations.min_mi "), filter);
+  EXPECT_GT(r.out.find("relations.require_any "), filter);
+  // The filter's minimums are listed once, under the names the relationship
+  // choices edit.
+  EXPECT_FALSE(Has(r.out, "checks.mi_min")) << r.out;
+  EXPECT_FALSE(Has(r.out, "checks.require_any")) << r.out;
   r = Run("settings --all");
   EXPECT_TRUE(Has(r.out, "# not read by the command")) << r.out;
-  EXPECT_TRUE(Has(r.out, "the filter reads checks.mi_min")) << r.out;
-  EXPECT_TRUE(Has(r.out, "the filter reads checks.require_any")) << r.out;
-  EXPECT_TRUE(Has(r.out, "checks.require_any")) << r.out;
+  EXPECT_FALSE(Has(r.out, "checks.mi_min")) << r.out;
 
-  // Setting a field the command does not read says so, and what reads its
-  // look-alike.
-  r = Run("settings set relations.min_mi 5");
+  // Setting a field the command does not read says so.
+  r = Run("settings set relations.show_pairs_both_ways true");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Has(r.err, "the command does not read relations.min_mi")) << r.err;
-  EXPECT_TRUE(Has(r.err, "checks.mi_min")) << r.err;
-  EXPECT_FALSE(Has(Run("settings set checks.mi_min 3").err, "does not read"));
+  EXPECT_TRUE(Has(r.err, "the command does not read relations.show_pairs_both_ways")) << r.err;
+  EXPECT_FALSE(Has(Run("settings set relations.min_mi 3").err, "does not read"));
+  // A former name sets the current field and says so.
+  r = Run("settings set checks.mi_min 3");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.err, "checks.mi_min is now called relations.min_mi")) << r.err;
 
   // Values print and are saved as typed.
-  r = Run("settings set checks.log_likelihood_min 6.63");
+  r = Run("settings set relations.min_log_likelihood 6.63");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   r = Run("settings");
-  const size_t at = r.out.find("checks.log_likelihood_min ");
+  const size_t at = r.out.find("relations.min_log_likelihood ");
   ASSERT_NE(at, std::string::npos) << r.out;
   const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
   EXPECT_TRUE(Has(line, " = 6.63 ")) << line;
   const std::string file = ReadFile(dir_ / "settings.toml");
-  EXPECT_TRUE(Has(file, "log_likelihood_min = 6.63\n")) << file;
+  EXPECT_TRUE(Has(file, "min_log_likelihood = 6.63\n")) << file;
   EXPECT_FALSE(Has(file, "6.629")) << file;
-  EXPECT_TRUE(Has(file, "mi_min = 3.0\n")) << file;
+  EXPECT_TRUE(Has(file, "min_mi = 3.0\n")) << file;
   // A range prints as it reads.
   r = Run("settings");
   EXPECT_TRUE(Has(r.out, "(1 or more)")) << r.out;

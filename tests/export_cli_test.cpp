@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "cli_run.h"
+#include "htm_reader.h"
 #include "runtime/text.h"
 #include "workbook_reader.h"
 
@@ -108,13 +110,21 @@ TEST_F(ExportCli, TextMatchesShowRowForRow) {
     EXPECT_EQ(lines[0], shown[0]);  // the headings
     for (size_t i = 1; i < lines.size(); ++i) ExpectSameRow(lines[i], shown[i], i);
 
-    // ".htm": named so whatever the name given; no headings, no first row.
+    // ".htm": named so whatever the name given; a web page of the headings
+    // and every row, the first included, each at its depth.
     const CliRun h =
         Skein(*dir_, "export " + idx_ + " time " + options + " --format htm -o " + *dir_ / "t.txt");
     ASSERT_EQ(h.status, 0) << h.out;
-    const std::vector<std::string> htm = Lines(ReadUtf16(*dir_ / "t.htm"), "\r\n");
-    ASSERT_EQ(htm.size(), lines.size() - 2);
-    for (size_t i = 0; i < htm.size(); ++i) EXPECT_EQ(htm[i], lines[i + 2]);
+    const HtmPage page = ReadHtm(*dir_ / "t.htm");
+    ASSERT_TRUE(page.ok) << page.error;
+    EXPECT_EQ(page.headings, SplitTabs(shown[0]));
+    EXPECT_NE(page.caption.find("corpus: " + idx_), std::string::npos) << page.caption;
+    EXPECT_NE(page.caption.find("words: time"), std::string::npos) << page.caption;
+    ASSERT_EQ(page.rows.size(), lines.size() - 1);
+    for (size_t i = 0; i < page.rows.size(); ++i) {
+      EXPECT_EQ(page.rows[i].level, static_cast<int>(Depth(lines[i + 1]))) << i;
+      EXPECT_EQ(page.rows[i].cells, SplitTabs(shown[i + 1])) << i;
+    }
   }
 }
 
@@ -161,19 +171,107 @@ TEST_F(ExportCli, WorkbookReadByXlrdHoldsTheShownRows) {
       ASSERT_TRUE(details != nullptr && details->value == Json(cells[2]));
   }
 
-  // The Office Open XML workbook holds the same cells.
+  // The Office Open XML workbook: headings in row 0, then every row with
+  // its text in column 0, its count as an integer in column 1 and its
+  // details in column 2.
   const std::string xlsx = *dir_ / "time.xlsx";
   ASSERT_EQ(Skein(*dir_, "export " + idx_ + " time --sort freq --format xlsx -o " + xlsx).status,
             0);
   const ReadBook modern = ReadXlsx(xlsx);
   ASSERT_TRUE(modern.ok) << modern.error;
   ASSERT_EQ(modern.sheets.size(), 1u);
-  for (const auto& [at, cell] : sheet.cells) {
-    const ReadCell* same = modern.sheets[0].At(at.first, at.second);
-    if (cell.value == "\"\"" && same == nullptr) continue;
-    ASSERT_NE(same, nullptr) << at.first << "," << at.second;
-    EXPECT_EQ(same->value, cell.value) << at.first << "," << at.second;
+  const ReadSheet& m = modern.sheets[0];
+  EXPECT_EQ(m.frozen, "A2");
+  for (size_t c = 0; c < headings.size(); ++c)
+    EXPECT_EQ(m.At(0, static_cast<int>(c))->value, Json(headings[c]));
+  for (size_t i = 1; i < shown.size(); ++i) {
+    const std::vector<std::string> cells = SplitTabs(shown[i]);
+    const int row = static_cast<int>(i);
+    ASSERT_TRUE(m.At(row, 0)) << row;
+    EXPECT_EQ(m.At(row, 0)->value, Json(cells[0])) << row;
+    ASSERT_TRUE(m.At(row, 1)) << row;
+    EXPECT_EQ(m.At(row, 1)->type, 2) << row;
+    EXPECT_EQ(m.At(row, 1)->value, std::to_string(std::stoi(cells[1]))) << row;
+    EXPECT_EQ(m.Level(row), i == 1 ? 0 : 1) << row;
   }
+}
+
+// A tree with extension counts: every figure the tree shows is in both
+// workbooks. The 97-2003 one holds the frequency text as the tree shows it
+// where it is not a plain integer; the Office Open XML one splits it into
+// the extensions and the row's own count, and groups the rows by level.
+TEST_F(ExportCli, WorkbooksKeepEveryFigureOfATree) {
+  const std::vector<std::string> shown = Shown("--tree --sort freq");
+  ASSERT_GT(shown.size(), 20u);
+  const std::string xls = *dir_ / "tree.xls", xlsx = *dir_ / "tree.xlsx";
+  ASSERT_EQ(
+      Skein(*dir_, "export " + idx_ + " time --tree --sort freq --format xls -o " + xls).status, 0);
+  ASSERT_EQ(
+      Skein(*dir_, "export " + idx_ + " time --tree --sort freq --format xlsx -o " + xlsx).status,
+      0);
+  const ReadBook old_book = ReadXls(xls);
+  ASSERT_TRUE(old_book.ok) << old_book.error;
+  const ReadBook new_book = ReadXlsx(xlsx);
+  ASSERT_TRUE(new_book.ok) << new_book.error;
+  const ReadSheet& o = old_book.sheets.at(0);
+  const ReadSheet& n = new_book.sheets.at(0);
+  EXPECT_EQ(n.At(0, 1)->value, Json("Extensions"));
+  EXPECT_EQ(n.At(0, 2)->value, Json("Freq."));
+  int extensions = 0;
+  for (size_t i = 1; i < shown.size(); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i) + ": " + shown[i]);
+    const std::vector<std::string> cells = SplitTabs(shown[i]);
+    std::string freq = cells[1];
+    while (!freq.empty() && freq.front() == ' ') freq.erase(0, 1);
+    // The tree's figures: "(+R) N", "(+R)" or "N".
+    std::optional<int> ext, own;
+    if (freq.rfind("(+", 0) == 0) {
+      ext = std::stoi(freq.substr(2));
+      freq = freq.substr(freq.find(')') + 1);
+      ++extensions;
+    }
+    if (freq.find_first_not_of(' ') != std::string::npos) own = std::stoi(freq);
+    // 97-2003: the level moves the row right; the cell keeps every figure.
+    const int row = static_cast<int>(i) + 1;
+    int col = -1;
+    for (int c = 0; c < 10 && col < 0; ++c)
+      if (o.At(row, c) && o.At(row, c)->value == Json(cells[0])) col = c;
+    ASSERT_GE(col, 0);
+    const ReadCell* f = o.At(row, col + 1);
+    ASSERT_TRUE(f);
+    if (ext) {
+      EXPECT_EQ(f->type, 1);
+      EXPECT_EQ(f->value, Json(cells[1]));
+    } else if (own) {
+      EXPECT_EQ(f->type, 2);
+      EXPECT_EQ(f->value, std::to_string(*own));
+    } else {
+      EXPECT_EQ(f->type, 6);  // the tree shows no figure
+    }
+    // Office Open XML: one Skein column, the figures as integers.
+    const int nrow = static_cast<int>(i);
+    ASSERT_TRUE(n.At(nrow, 0));
+    EXPECT_EQ(n.At(nrow, 0)->value, Json(cells[0]));
+    EXPECT_EQ(n.Level(nrow), std::min(col, 7));
+    const ReadCell* e = n.At(nrow, 1);
+    const ReadCell* c = n.At(nrow, 2);
+    if (ext) {
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->value, std::to_string(*ext));
+    } else {
+      EXPECT_TRUE(!e || e->type == 6);
+    }
+    if (own) {
+      ASSERT_TRUE(c);
+      EXPECT_EQ(c->type, 2);
+      EXPECT_EQ(c->value, std::to_string(*own));
+    } else {
+      EXPECT_TRUE(!c || c->type == 6);
+    }
+  }
+  EXPECT_GT(extensions, 5);
+  EXPECT_EQ(n.frozen, "A2");
+  EXPECT_TRUE(n.summary_above);
 }
 
 // Outputs that would replace a file of the index set are refused before any

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export_fixture.h"
+#include "htm_reader.h"
 #include "output/number_list.h"
 #include "output/save_as_dialog.h"
 #include "output/tree_export.h"
@@ -18,7 +19,9 @@ namespace skein {
 namespace {
 
 using test::DetailsFixture;
+using test::HtmPage;
 using test::ReadFile;
+using test::ReadHtm;
 using test::TempDir;
 using test::WriteFile;
 
@@ -154,19 +157,18 @@ TEST(SaveAsDialog, OkStoresTheSettings) {
   EXPECT_EQ(s.column_separator, u';');
 }
 
-TEST(SaveAsDialog, XmlDropsTheHeadingsAndChecksTheHtmName) {
+TEST(SaveAsDialog, XmlKeepsTheHeadingsAndTheFirstRowAndChecksTheHtmName) {
   TempDir dir;
   TSaveAsDialogState st;
   SetupSaveAs(st, dir.path(), TreeSelection(-1), 2, 5);
   st.file_name = dir / "out.xml";
   FormatChange(st, FilterEntryOfFormat(ef_xml));
-  st.rows_text = "0";  // re-derived: an XML export starts at the tree's second row
   TSaveAsAnswer a = AcceptSaveAs(st);
   ASSERT_EQ(a.verdict, TSaveAsVerdict::accept) << a.message;
-  EXPECT_FALSE(st.include_headings);
-  EXPECT_FALSE(a.settings.include_headings);
-  EXPECT_EQ(st.rows_text, "1-4");
-  EXPECT_EQ(a.settings.rows, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_TRUE(st.include_headings);
+  EXPECT_TRUE(a.settings.include_headings);
+  EXPECT_EQ(st.rows_text, "0,1-4");
+  EXPECT_EQ(a.settings.rows, (std::vector<int32_t>{0, 1, 2, 3, 4}));
   // The file the writer will replace is the ".htm" one.
   WriteFile(dir / "out.htm", "old");
   a = AcceptSaveAs(st);
@@ -238,17 +240,45 @@ TEST(TextExport, DefaultListsWithoutHeadingsLeaveOutTheFirstRow) {
                                                   u"  x-y\t  (+1)\r\n"));
 }
 
-TEST(TextExport, XmlWritesTheSameTextUnderTheHtmName) {
+// "XML Text" writes a web page that an XML parser reads: the caption, the
+// headings, every row that is not hidden (the first row included) with its
+// level and its texts escaped, the frequencies and numbers right-aligned.
+TEST(TextExport, XmlWritesAWebPageOfTheRows) {
   TempDir dir;
-  TMVExportSettings plain = DefaultExportSettings(dir / "a.txt", ef_plain_text, 6, 2, false, false);
-  TMVExportSettings xml = DefaultExportSettings(dir / "b.xml", ef_xml, 6, 2, true, false);
-  EXPECT_FALSE(xml.include_headings);
-  ASSERT_TRUE(ExportTree(DetailsFixture(), plain).written);
-  TTreeExportResult r = ExportTree(DetailsFixture(), xml);
+  TExportTree tree = DetailsFixture();
+  tree.rows[2].cells[2] = "<b> & \"c\"";
+  tree.about = {{"corpus", "/c/brown.tokens"}, {"words", "time, a&b"}, {"settings", "span 5"}};
+  TMVExportSettings xml = DefaultExportSettings(dir / "b.xml", ef_xml, 6, 3, true, false);
+  const TTreeExportResult r = ExportTree(tree, xml);
   ASSERT_TRUE(r.written);
   EXPECT_EQ(r.file_name, dir / "b.htm");
   EXPECT_FALSE(std::filesystem::exists(dir / "b.xml"));
-  EXPECT_EQ(ReadFile(dir / "b.htm"), ReadFile(dir / "a.txt"));
+  const HtmPage page = ReadHtm(dir / "b.htm");
+  ASSERT_TRUE(page.ok) << page.error;
+  EXPECT_EQ(page.title, "Skeins list: time, a&b");
+  EXPECT_EQ(page.caption, "corpus: /c/brown.tokens\nwords: time, a&b\nsettings: span 5");
+  EXPECT_EQ(page.headings, (std::vector<std::string>{"Skein", "Freq.", "Details"}));
+  EXPECT_EQ(page.headings_right, (std::vector<bool>{false, true, false}));
+  // Row 3 is hidden.
+  const std::vector<int> shown = {0, 1, 2, 4, 5};
+  ASSERT_EQ(page.rows.size(), shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const TExportRow& want = tree.rows[static_cast<size_t>(shown[i])];
+    EXPECT_EQ(page.rows[i].level, want.level) << i;
+    EXPECT_EQ(page.rows[i].cells, want.cells) << i;
+    EXPECT_EQ(page.rows[i].right, (std::vector<bool>{false, true, false})) << i;
+  }
+
+  // With numbers: a first column N, right-aligned, counting the hidden row.
+  xml.include_numbers = true;
+  ASSERT_TRUE(ExportTree(tree, xml).written);
+  const HtmPage numbered = ReadHtm(dir / "b.htm");
+  ASSERT_TRUE(numbered.ok) << numbered.error;
+  EXPECT_EQ(numbered.headings.front(), "N");
+  ASSERT_EQ(numbered.rows.size(), shown.size());
+  EXPECT_EQ(numbered.rows[3].cells.front(), "5");  // the hidden row 3 kept its number
+  EXPECT_TRUE(numbered.rows[3].right.front());
+  EXPECT_EQ(numbered.rows[3].level, 2);
 }
 
 TEST(TextExport, FailuresAndStopsLeaveTheOldFile) {

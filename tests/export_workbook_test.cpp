@@ -2,6 +2,7 @@
 // by python3-xlrd, Office Open XML files by python3-openpyxl.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,6 +63,13 @@ void ExpectInteger(const ReadSheet& sh, int r, int c, int value) {
   EXPECT_EQ(cell->value, std::to_string(value)) << r << "," << c;
   EXPECT_EQ(cell->format, Json("0")) << r << "," << c;
 }
+// A frequency that is not a plain integer: the text the tree shows.
+void ExpectFreqText(const ReadSheet& sh, int r, int c, const std::string& text) {
+  const ReadCell* cell = sh.At(r, c);
+  ASSERT_TRUE(cell) << "no cell at " << r << "," << c;
+  EXPECT_EQ(cell->type, 1) << r << "," << c;
+  EXPECT_EQ(cell->value, Json(text)) << r << "," << c;
+}
 void ExpectBlank(const ReadSheet& sh, int r, int c, const std::string& format) {
   const ReadCell* cell = sh.At(r, c);
   ASSERT_TRUE(cell) << "no cell at " << r << "," << c;
@@ -82,11 +90,12 @@ TEST(WorkbookExport, FrequencyTexts) {
   for (const Case& c : cases) EXPECT_EQ(FrequencyCellValue(c.text), c.want) << c.text;
 }
 
-// The details tree in its "as Tree" view: columns follow the level.
+// The 97-2003 workbook of the details tree in its "as Tree" view: columns
+// follow the level; a frequency that is not a plain integer is kept as the
+// text the tree shows.
 TEST(WorkbookExport, TreeViewCellsStylesAndWidths) {
   TempDir dir;
-  for (uint8_t format : kWorkbookFormats) {
-    SCOPED_TRACE(Name(format));
+  for (uint8_t format : {ef_excel}) {
     const std::string file = dir / (std::string("tree.") + Name(format));
     ASSERT_TRUE(ExportTree(DetailsFixture(), Settings(file, format, {0, 1, 2, 3, 4, 5}, {0, 1, 2}))
                     .written);
@@ -108,15 +117,14 @@ TEST(WorkbookExport, TreeViewCellsStylesAndWidths) {
       EXPECT_EQ(sh.At(1, c)->pattern, 1);
     }
     EXPECT_FALSE(sh.At(1, 5));
-    const std::string fill = format == ef_excel ? "19" : "808000";
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(sh.At(1, c)->colour, fill) << c;
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(sh.At(1, c)->colour, "19") << c;
     // The root (level 0), then the variants shifted by their level; the
     // hidden row is skipped without a gap.
     ExpectText(sh, 2, 0, "time");
     ExpectBlank(sh, 2, 1, "0");
     EXPECT_FALSE(sh.At(2, 2));
     ExpectText(sh, 3, 1, "a-b");
-    ExpectBlank(sh, 3, 2, "0");  // "(+7) 5"
+    ExpectFreqText(sh, 3, 2, "(+7) 5");
     ExpectText(sh, 3, 3, "(a:-b-c)");
     ExpectText(sh, 4, 2, "a-b-c");
     ExpectInteger(sh, 4, 3, 3);
@@ -125,24 +133,92 @@ TEST(WorkbookExport, TreeViewCellsStylesAndWidths) {
     ExpectInteger(sh, 5, 3, 1234);  // " 1,234"
     ExpectText(sh, 5, 4, "ñandú");
     ExpectText(sh, 6, 1, "x-y");
-    ExpectBlank(sh, 6, 2, "0");  // "(+1)"
+    ExpectFreqText(sh, 6, 2, "(+1)");
     EXPECT_EQ(sh.cells.size(), 5u + 12u);
     // Two inches at 96 pixels per inch for the listed columns.
     ASSERT_EQ(sh.widths.size(), 3u);
-    if (format == ef_excel) {
-      for (int c = 0; c < 3; ++c) EXPECT_EQ(sh.widths.at(c), "7021") << c;  // 192 px
-    } else {
-      for (int c = 0; c < 3; ++c) EXPECT_EQ(sh.widths.at(c), sh.widths.at(0));
-      EXPECT_NEAR(std::stod(sh.widths.at(0)), 192.0 / 7, 1.0);
-    }
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(sh.widths.at(c), "7021") << c;  // 192 px
   }
+}
+
+// The Office Open XML workbook has a layout of its own: one Skein column
+// indented and grouped by level, the extension count and the row's own
+// count as two integer columns, the headings frozen, columns sized to
+// their contents.
+TEST(WorkbookExport, XlsxGroupsTheLevelsAndSplitsTheFigures) {
+  TempDir dir;
+  const std::string file = dir / "tree.xlsx";
+  ASSERT_TRUE(
+      ExportTree(DetailsFixture(), Settings(file, ef_xlsx, {0, 1, 2, 3, 4, 5}, {0, 1, 2})).written);
+  ReadBook book = test::ReadXlsx(file);
+  ASSERT_TRUE(book.ok) << book.error;
+  ASSERT_EQ(book.sheets.size(), 1u);
+  const ReadSheet& sh = book.sheets[0];
+  EXPECT_EQ(sh.name, Json("Skeins list"));
+  EXPECT_EQ(sh.frozen, "A2");
+  EXPECT_TRUE(sh.summary_above);
+  const char* headings[] = {"Skein", "Extensions", "Freq.", "Details"};
+  for (int c = 0; c < 4; ++c) {
+    ExpectText(sh, 0, c, headings[c], true);
+    EXPECT_EQ(sh.At(0, c)->colour, "808000") << c;
+  }
+  // The rows in order, the hidden one left out, each at its level.
+  struct Row {
+    const char* skein;
+    int level;
+    std::optional<int> extensions, own;
+    const char* details;
+  } rows[] = {
+      {"time", 0, {}, {}, ""},         {"a-b", 1, 7, 5, "(a:-b-c)"}, {"a-b-c", 2, {}, 3, ""},
+      {"a-b-d", 2, {}, 1234, "ñandú"}, {"x-y", 1, 1, {}, ""},
+  };
+  EXPECT_EQ(sh.nrows, 6);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(rows[i].skein);
+    const int r = i + 1;
+    ExpectText(sh, r, 0, rows[i].skein);
+    EXPECT_EQ(sh.Level(r), rows[i].level);
+    if (rows[i].extensions)
+      ExpectInteger(sh, r, 1, *rows[i].extensions);
+    else
+      EXPECT_FALSE(sh.At(r, 1));
+    if (rows[i].own)
+      ExpectInteger(sh, r, 2, *rows[i].own);
+    else
+      EXPECT_FALSE(sh.At(r, 2));
+    if (*rows[i].details)
+      ExpectText(sh, r, 3, rows[i].details);
+    else
+      EXPECT_FALSE(sh.At(r, 3));
+  }
+  // Widths follow the contents: "(a:-b-c)" is wider than "Details", the
+  // indented "a-b-c" than "Skein".
+  ASSERT_EQ(sh.widths.size(), 4u);
+  EXPECT_GT(std::stod(sh.widths.at(3)), 8.0);
+  EXPECT_GT(std::stod(sh.widths.at(0)), std::stod(sh.widths.at(2)));
+
+  // In the flat view, and for a text of another form, one frequency column;
+  // a text that is no figure is written as the tree shows it.
+  TExportTree flat = DetailsFixture();
+  flat.as_tree = false;
+  flat.rows[2].cells[1] = "about 3";
+  ASSERT_TRUE(ExportTree(flat, Settings(file, ef_xlsx, {0, 1, 2, 5}, {1, 0})).written);
+  book = test::ReadXlsx(file);
+  ASSERT_TRUE(book.ok) << book.error;
+  const ReadSheet& f = book.sheets[0];
+  ExpectText(f, 0, 0, "Freq.", true);
+  ExpectText(f, 0, 1, "Skein", true);
+  ExpectFreqText(f, 2, 0, "(+7) 5");
+  ExpectFreqText(f, 3, 0, "about 3");
+  ExpectFreqText(f, 4, 0, "(+1)");
+  ExpectText(f, 4, 1, "x-y");
 }
 
 TEST(WorkbookExport, FlatViewMovesDeeperRowsOneColumnRight) {
   TempDir dir;
   TExportTree tree = DetailsFixture();
   tree.as_tree = false;
-  for (uint8_t format : kWorkbookFormats) {
+  for (uint8_t format : {ef_excel}) {
     SCOPED_TRACE(Name(format));
     const std::string file = dir / (std::string("flat.") + Name(format));
     TMVExportSettings s = Settings(file, format, {0, 2, 4}, {1, 0});
@@ -153,7 +229,7 @@ TEST(WorkbookExport, FlatViewMovesDeeperRowsOneColumnRight) {
     const ReadSheet& sh = book.sheets.at(0);
     // Without headings the data start in row 1, which has no heading style.
     EXPECT_EQ(sh.nrows, 4);
-    ExpectBlank(sh, 1, 1, "0");
+    ExpectBlank(sh, 1, 1, "0");  // the root's empty frequency
     ExpectText(sh, 1, 0, "time");
     ExpectInteger(sh, 2, 2, 3);
     ExpectText(sh, 2, 1, "a-b-c");
@@ -179,7 +255,7 @@ TEST(WorkbookExport, RowsPast65534ContinueOnASecondWorksheet) {
   std::vector<int32_t> all(n);
   for (int i = 0; i < n; ++i) all[static_cast<size_t>(i)] = i;
   TempDir dir;
-  for (uint8_t format : kWorkbookFormats) {
+  for (uint8_t format : {ef_excel}) {
     SCOPED_TRACE(Name(format));
     const std::string file = dir / (std::string("long.") + Name(format));
     ASSERT_TRUE(ExportTree(tree, Settings(file, format, all, {0, 1})).written);
@@ -210,6 +286,14 @@ TEST(WorkbookExport, RowsPast65534ContinueOnASecondWorksheet) {
     }
     EXPECT_EQ(second.widths.size(), 2u);
   }
+  // The Office Open XML worksheet holds them all below its headings.
+  const std::string file = dir / "long.xlsx";
+  ASSERT_TRUE(ExportTree(tree, Settings(file, ef_xlsx, all, {0, 1})).written);
+  ReadBook book = test::ReadXlsx(file);
+  ASSERT_TRUE(book.ok) << book.error;
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0].nrows, n + 1);
+  ExpectInteger(book.sheets[0], n, 1, (n - 1) * 3);
 }
 
 TEST(WorkbookExport, RowsListedTwiceRunOntoFurtherWorksheets) {
@@ -265,12 +349,14 @@ TEST(WorkbookExport, LongAndNonLatinTextsSurviveTheStringTable) {
     ReadBook book = Read(format, file);
     ASSERT_TRUE(book.ok) << book.error;
     const ReadSheet& sh = book.sheets.at(0);
+    // Without headings the 97-2003 data start in row 1, the others in row 0.
+    const int first = format == ef_excel ? 1 : 0;
     for (size_t i = 0; i + 1 < texts.size(); ++i) {
-      const ReadCell* c = sh.At(static_cast<int>(i) + 1, 0);
+      const ReadCell* c = sh.At(static_cast<int>(i) + first, 0);
       ASSERT_TRUE(c) << i;
       EXPECT_TRUE(c->value == Json(texts[i])) << "text " << i << " differs";
     }
-    const ReadCell* cut = sh.At(static_cast<int>(texts.size()), 0);
+    const ReadCell* cut = sh.At(static_cast<int>(texts.size()) - 1 + first, 0);
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->value, Json(std::string(32767, 'b')));
   }

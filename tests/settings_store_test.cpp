@@ -43,7 +43,7 @@ TEST(SettingsStore, SetSaveAndReloadNamedFields) {
   SaveSettings();
   // Values are saved as they are shown: 6.63, not the double nearest the float.
   const std::string file = test::ReadFile(iso.dir() / "settings.toml");
-  EXPECT_NE(file.find("log_likelihood_min = 6.63\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("min_log_likelihood = 6.63\n"), std::string::npos) << file;
   EXPECT_NE(file.find("max_percent = 0.1\n"), std::string::npos) << file;
   ResetSettingsToDefaults();
   auto res = LoadSettingsFrom(iso.dir() / "settings.toml");
@@ -115,6 +115,90 @@ TEST(SettingsStore, MalformedFileKeepsDefaultsAndIsNotRewritten) {
   GetWordlistIndexSettings(ix);
   EXPECT_EQ(ix.relations().span(), 5);
   EXPECT_EQ(ix.relations().min_freq(), 4);
+}
+
+// The filter's minimums and ALL/ANY rule are the relation settings that the
+// relationship choices edit; a file that holds them under their former
+// names ("checks.mi_min", "checks.require_any") has them taken over, and the
+// next save writes the current names only.
+TEST(SettingsStore, FilterMinimumsUnderFormerNamesAreTakenOverOnce) {
+  test::TempDir dir;
+  const std::string f = dir / "settings.toml";
+  struct Case {
+    const char* file;
+    float mi;
+    bool any;
+    const char* problem;
+  } cases[] = {
+      {"[checks]\nmi_min = 8.0\n", 8, false, nullptr},
+      // As the former program saved it: both names; the filter read the first.
+      {"[checks]\nmi_min = 8.0\nrequire_any = true\n[relations]\nmin_mi = 3.0\n"
+       "require_any = false\n",
+       8, true, nullptr},
+      // Only the relationship choices changed: their value stays.
+      {"[checks]\nmi_min = 3.0\n[relations]\nmin_mi = 5.5\n", 5.5f, false, nullptr},
+      {"[checks]\nmi_min = \"x\"\n", 3, false, ":2: checks.mi_min: expected a number"},
+  };
+  for (const Case& c : cases) {
+    test::WriteFile(f, c.file);
+    const auto res = LoadSettingsFrom(f);
+    if (c.problem) {
+      ASSERT_EQ(res.problems.size(), 1u) << c.file;
+      EXPECT_NE(res.problems[0].find(c.problem), std::string::npos) << res.problems[0];
+    } else {
+      EXPECT_TRUE(res.problems.empty()) << c.file;
+    }
+    TSkeinMutualChecks checks;
+    GetSkeinMutualChecks(checks);
+    EXPECT_FLOAT_EQ(checks.minimum(1), c.mi) << c.file;
+    EXPECT_EQ(checks.require_any(), c.any) << c.file;
+    wordlist_index_settings_rec ix;
+    GetWordlistIndexSettings(ix);
+    EXPECT_FLOAT_EQ(ix.relations().threshold(1), c.mi) << c.file;
+  }
+
+  // Taken over once: saved under the current name, the former is gone, and
+  // a later change through the relationship choices' field holds.
+  test::WriteFile(f, "[checks]\nmi_min = 8.0\nmi = true\n");
+  LoadSettingsFrom(f);
+  SaveSettings();
+  std::string file = test::ReadFile(f);
+  EXPECT_EQ(file.find("mi_min"), std::string::npos) << file;
+  EXPECT_NE(file.find("min_mi = 8.0\n"), std::string::npos) << file;
+  SetField("relations.min_mi", "4");
+  SaveSettings();
+  LoadSettingsFrom(f);
+  TSkeinMutualChecks checks;
+  GetSkeinMutualChecks(checks);
+  EXPECT_FLOAT_EQ(checks.minimum(1), 4.0f);
+  EXPECT_TRUE(checks.enabled(1));
+
+  // `skein settings` lists each value once, under its current name; the
+  // former name still sets it.
+  int listed = 0;
+  for (const TSettingField& field : ListSettingFields()) {
+    if (field.name.rfind("checks.", 0) == 0) {
+      EXPECT_EQ(field.name.find("_min"), std::string::npos) << field.name;
+    }
+    EXPECT_NE(field.name, "checks.require_any");
+    if (field.name == "relations.min_mi" || field.name == "relations.require_any") {
+      EXPECT_EQ(field.group, TSettingGroup::filter) << field.name;
+      ++listed;
+    }
+  }
+  EXPECT_EQ(listed, 2);
+  SetField("checks.mi_min", "6");
+  EXPECT_EQ(CurrentSettingName("checks.mi_min"), "relations.min_mi");
+  GetSkeinMutualChecks(checks);
+  EXPECT_FLOAT_EQ(checks.minimum(1), 6.0f);
+  // The checks record's minimums are a view of the relation settings.
+  checks.set_minimum(4, 12.5f);
+  checks.set_require_any(true);
+  SetSkeinMutualChecks(checks);
+  wordlist_index_settings_rec ix;
+  GetWordlistIndexSettings(ix);
+  EXPECT_FLOAT_EQ(ix.relations().threshold(4), 12.5f);
+  EXPECT_TRUE(ix.relations().GetBool(TMutual_info_settings32::kRequireAny));
 }
 
 // A folder under the usual name that cannot be used (a link, or one that

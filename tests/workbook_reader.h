@@ -30,9 +30,19 @@ struct ReadSheet {
   int nrows = 0, ncols = 0;
   std::map<int, std::string> widths;  // column -> width as the reader gives it
   std::map<std::pair<int, int>, ReadCell> cells;
+  // Office Open XML only: the rows' outline levels (rows not listed are at
+  // 0), the first cell below and right of the frozen panes ("A2"), and
+  // whether a group's buttons sit on its first row.
+  std::map<int, int> levels;
+  std::string frozen;
+  bool summary_above = false;
   const ReadCell* At(int r, int c) const {
     auto it = cells.find({r, c});
     return it == cells.end() ? nullptr : &it->second;
+  }
+  int Level(int r) const {
+    auto it = levels.find(r);
+    return it == levels.end() ? 0 : it->second;
   }
 };
 
@@ -79,6 +89,12 @@ book = openpyxl.load_workbook(sys.argv[1])
 out = []
 for ws in book.worksheets:
     out.append("S\t%s\t%d\t%d" % (json.dumps(ws.title), ws.max_row, ws.max_column))
+    pr = ws.sheet_properties.outlinePr
+    out.append("F\t%s\t%d" % (ws.freeze_panes or "",
+                               1 if pr is not None and pr.summaryBelow is False else 0))
+    for r, dim in sorted(ws.row_dimensions.items()):
+        if dim.outlineLevel:
+            out.append("L\t%d\t%d" % (r - 1, dim.outlineLevel))
     for letter, dim in sorted(ws.column_dimensions.items()):
         if dim.width:
             c = openpyxl.utils.column_index_from_string(letter) - 1
@@ -158,6 +174,11 @@ inline ReadBook ReadWith(const std::string& script, const std::string& file) {
       s.nrows = std::stoi(f[2]);
       s.ncols = std::stoi(f[3]);
       book.sheets.push_back(std::move(s));
+    } else if (f[0] == "F" && f.size() == 3 && !book.sheets.empty()) {
+      book.sheets.back().frozen = f[1];
+      book.sheets.back().summary_above = f[2] == "1";
+    } else if (f[0] == "L" && f.size() == 3 && !book.sheets.empty()) {
+      book.sheets.back().levels[std::stoi(f[1])] = std::stoi(f[2]);
     } else if (f[0] == "W" && f.size() == 3 && !book.sheets.empty()) {
       book.sheets.back().widths[std::stoi(f[1])] = f[2];
     } else if (f[0] == "C" && f.size() == 9 && !book.sheets.empty()) {

@@ -1,13 +1,14 @@
 // skein export INDEX WORD... --format KIND -o FILE: writes what the details
 // tree of the words shows (the tree `skein show` prints with the same
 // options) as the desktop program's Save As does: tab-separated UTF-16 text,
-// the same text under an ".htm" name, or a workbook (97-2003 or Office Open
+// a web page under an ".htm" name, or a workbook (97-2003 or Office Open
 // XML).
 #include <iostream>
 #include <optional>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "output/export_caption.h"
 #include "output/export_settings.h"
 #include "output/export_target.h"
 #include "output/export_tree.h"
@@ -77,7 +78,8 @@ int RunExport(const TExportOptions& o) {
     if (Interrupted()) return Stopped("export", "nothing written");
     std::cerr << MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering", f.remaining, f.total) << "\n";
   }
-  const TExportTree rows = DetailsExportTree(tree, o.level > 0 ? o.level : 8);
+  TExportTree rows = DetailsExportTree(tree, o.level > 0 ? o.level : 8);
+  rows.about = ExportAbout(*session, true, o.tree, o.filter);
   const TMVExportSettings settings = SettingsFor(o, static_cast<int32_t>(rows.rows.size()));
   const TTreeExportResult r = ExportTree(rows, settings);
   if (!r.written) return Stopped("export", "nothing written");
@@ -94,7 +96,7 @@ void RegisterExportCommand(CLI::App& app, TCommandRegistry& registry) {
   auto* cmd = app.add_subcommand(
       "export",
       "write the details tree of main words, as `skein show` builds it, to a file as the desktop "
-      "program's Save As does: tab-separated text, the same under an .htm name, or a workbook");
+      "program's Save As does: tab-separated text, a web page (.htm), or a workbook");
   cmd->add_option("INDEX", o.index, "the corpus index (its .tokens file or base name)")->required();
   cmd->add_option("WORD", o.words, "main words: the first one and the words its skeins must hold")
       ->required();
@@ -109,9 +111,10 @@ void RegisterExportCommand(CLI::App& app, TCommandRegistry& registry) {
   cmd->add_option("--sort", o.sort,
                   "order of the rows under each row: freq, alpha or list (as for `skein show`)")
       ->check(CLI::IsMember({"freq", "alpha", "list"}));
-  cmd->add_option("--format", o.format,
-                  "txt (UTF-16 text, tab-separated), htm (the same text under an .htm name), xls "
-                  "(Excel 97-2003 workbook) or xlsx (Office Open XML workbook)")
+  cmd->add_option(
+         "--format", o.format,
+         "txt (UTF-16 text, tab-separated), htm (a web page: an XHTML table in UTF-8), xls "
+         "(Excel 97-2003 workbook) or xlsx (Office Open XML workbook)")
       ->required()
       ->check(CLI::IsMember({"txt", "htm", "xls", "xlsx"}));
   cmd->add_option("-o,--output", o.output, "the file to write (replaced whole when it exists)")

@@ -70,10 +70,14 @@ void RegisterSettingsCommand(CLI::App& app, TCommandRegistry& registry) {
         throw EUsage(e.what());
       }
       SaveSettings();
-      std::cerr << field << " = " << value << "  (saved to " << SettingsPath() << ")\n";
+      const std::string now = CurrentSettingName(field);
+      std::cerr << now << " = " << value << "  (saved to " << SettingsPath() << ")\n";
+      if (now != field)
+        std::cerr << "skein: note: " << field << " is now called " << now
+                  << " (the value the relationship choices edit)\n";
       for (const TSettingField& f : ListSettingFields())
-        if (f.name == field && f.group == TSettingGroup::others)
-          std::cerr << "skein: note: the command does not read " << field
+        if (f.name == now && f.group == TSettingGroup::others)
+          std::cerr << "skein: note: the command does not read " << now
                     << (f.help.empty() ? "" : " (" + f.help + ")") << "\n";
       return 0;
     }

@@ -117,9 +117,11 @@ void RegisterShow(CLI::App& app, TCommandRegistry& registry) {
                       "with --tree, the outline level: print the rows down to this depth, 1 to 8 "
                       "(0: all)")
           ->check(WholeNumberFrom(0, 8));
-  cmd->add_flag("--filter", o.filter,
-                "check every variant against the relation thresholds (skein settings: checks.*) "
-                "and leave out those the filter hides");
+  cmd->add_flag(
+      "--filter", o.filter,
+      "check every variant against the relation thresholds (skein settings: relations.min_*, "
+      "relations.require_any and checks.*) "
+      "and leave out those the filter hides");
   cmd->add_flag("--tsv", o.tsv, "tab-separated columns without indentation");
   cmd->add_option("--sort", o.sort,
                   "order of the rows under each row: freq (larger first), alpha, or list (as "

@@ -9,8 +9,8 @@
 namespace skein {
 
 // The format byte. The writers tell apart ef_excel (a 97-2003 workbook),
-// ef_xlsx (an Office Open XML workbook), ef_xml (the tab-separated text under
-// an ".htm" name) and everything else (tab-separated text).
+// ef_xlsx (an Office Open XML workbook), ef_xml (a web page under an ".htm"
+// name) and everything else (tab-separated text).
 enum : uint8_t {
   ef_plain_text = 0,
   ef_xml = 1,

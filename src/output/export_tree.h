@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace skein {
@@ -31,6 +32,9 @@ struct TExportTree {
   // The details tree in its "as Tree" view: workbook columns follow the
   // row's level.
   bool as_tree = false;
+  // What the rows were made from, as label and text ("corpus", "words",
+  // "settings"); the web page's caption shows them. Empty: no caption.
+  std::vector<std::pair<std::string, std::string>> about;
 };
 
 // The details tree as it stands: "Skein", "Freq." and "Details"; its rows

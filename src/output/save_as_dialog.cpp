@@ -89,10 +89,6 @@ TSaveAsAnswer AcceptSaveAs(TSaveAsDialogState& st) {
   TMVExportSettings& s = a.settings;
   s.format = FormatOfFilterEntry(st.filter_entry);
   s.exclude_lemmatised = st.exclude_lemmatised;
-  if (s.format == ef_xml && st.include_headings) {
-    st.include_headings = false;
-    st.rows_text = RowsText(st.n_rows, st.selection, st.selection_only, false);
-  }
   try {
     s.rows = ParseNumberList(st.rows_text, 0, st.n_rows - 1);
     s.columns = ParseNumberList(st.columns_text, 1, kMaxColumn);
@@ -152,7 +148,7 @@ TMVExportSettings DefaultExportSettings(const std::string& file_name, uint8_t fo
   TSaveAsDialogState st;
   st.n_rows = n_rows;
   st.n_columns = n_columns;
-  st.include_headings = include_headings && format != ef_xml;
+  st.include_headings = include_headings;
   st.include_numbers = include_numbers;
   FillNumberLists(st);
   TMVExportSettings s;

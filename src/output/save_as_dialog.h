@@ -78,8 +78,7 @@ struct TSaveAsAnswer {
 
 // The OK button. Trims the file name and puts the start folder in front of a
 // name without one (the state keeps the result); parses both lists (rows
-// within the tree, columns 1 to 256, made zero-based); for the XML format
-// unticks "include headings" and re-derives the rows list. Refuses an empty
+// within the tree, columns 1 to 256, made zero-based). Refuses an empty
 // file name (MVProvideAFilenameOrCancel) and a list item that is not a valid
 // number (MVInvalidNumber), and a target that the export must not replace
 // (CheckExportTarget with the state's kept files; when the target exists,
@@ -94,7 +93,7 @@ TSaveAsAnswer AcceptSaveAs(TSaveAsDialogState& st);
 std::string BackUpBeforeOverwrite(const std::string& file_name);
 
 // The settings the dialog gives with its default lists for a whole tree of
-// n_rows rows and n_columns columns (for XML without headings).
+// n_rows rows and n_columns columns.
 TMVExportSettings DefaultExportSettings(const std::string& file_name, uint8_t format,
                                         int32_t n_rows, int32_t n_columns, bool include_headings,
                                         bool include_numbers);

@@ -25,6 +25,7 @@ struct TWorkbookCell {
   TCellStyle style = TCellStyle::plain;
   int32_t number = 0;     // kind number
   std::string_view text;  // kind text
+  uint8_t indent = 0;     // indentation steps of the text (Office Open XML only)
 };
 
 struct TWorksheet {
@@ -32,6 +33,11 @@ struct TWorksheet {
   std::vector<std::pair<uint32_t, uint32_t>> column_widths;  // (column, pixels)
   // Sorted by row, then column; one cell per place.
   std::vector<TWorkbookCell> cells;
+  // Office Open XML only: rows grouped at an outline level (1 to 7; rows not
+  // listed are at level 0), the outline's buttons on the group's first row;
+  // and the number of top rows that stay in view (frozen).
+  std::vector<std::pair<uint32_t, uint8_t>> row_levels;
+  uint32_t frozen_rows = 0;
 };
 
 struct TWorkbook {

@@ -134,6 +134,8 @@ bool LayOutWorkbook(const TExportTree& tree, const TMVExportSettings& s, int pix
         std::optional<int32_t> v = FrequencyCellValue(text);
         if (v)
           layout.Set(col, TCellKind::number, TCellStyle::integer, *v);
+        else if (text.find_first_not_of(' ') != std::string::npos)
+          layout.Set(col, TCellKind::text, TCellStyle::integer, 0, text);
         else
           layout.Set(col, TCellKind::blank, TCellStyle::integer);
       } else if (!text.empty()) {

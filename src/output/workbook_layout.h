@@ -1,4 +1,4 @@
-// The tree export laid out as a workbook.
+// The tree export laid out as a 97-2003 workbook.
 //
 // Worksheets: (rows of the tree) div 65534 + 1, the first named
 // MVMorvaneList with the list-type name, worksheet i + 1 (i >= 1) named
@@ -16,9 +16,11 @@
 // text of tree column c goes into column level + c in the "as Tree" view,
 // else c for rows of level 0 and c + 1 for deeper ones. Column 1 (the
 // frequency) becomes an integer cell with number format 1 when its text,
-// without "," and ".", reads as a 32-bit integer ("1,234" -> 1234), and an
-// empty cell with that format otherwise ("(+7) 5"); other columns are text
-// cells, empty texts no cell at all.
+// without "," and ".", reads as a 32-bit integer ("1,234" -> 1234); any
+// other text is written as it stands, a text cell with that format ("(+7)
+// 5"), so that no figure the tree shows is lost; a text of blanks alone
+// leaves an empty cell with that format. Other columns are text cells,
+// empty texts no cell at all.
 #pragma once
 
 #include <optional>

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -98,15 +99,24 @@ void WriteXlsxFile(const TWorkbook& wb, const std::string& path) {
     format_set_fg_color(heading, kHeadingFillRgb);
     lxw_format* integer = workbook_add_format(book.get());
     format_set_num_format_index(integer, 1);
-    auto format_of = [&](TCellStyle s) -> lxw_format* {
-      switch (s) {
+    // Plain cells indented by n steps, made when first needed.
+    std::vector<lxw_format*> indented(16, nullptr);
+    auto format_of = [&](const TWorkbookCell& c) -> lxw_format* {
+      switch (c.style) {
         case TCellStyle::heading:
           return heading;
         case TCellStyle::integer:
           return integer;
         default:
-          return nullptr;
+          break;
       }
+      if (c.indent == 0) return nullptr;
+      lxw_format*& f = indented[std::min<size_t>(c.indent, indented.size() - 1)];
+      if (!f) {
+        f = workbook_add_format(book.get());
+        format_set_indent(f, c.indent);
+      }
+      return f;
     };
     for (const TWorksheet& sheet : wb.sheets) {
       lxw_worksheet* ws = workbook_add_worksheet(book.get(), sheet.name.c_str());
@@ -116,13 +126,26 @@ void WriteXlsxFile(const TWorkbook& wb, const std::string& path) {
         worksheet_set_column_pixels(ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
                                     px, nullptr);
       }
+      if (!sheet.row_levels.empty()) {
+        // The group's buttons beside its first row: a row comes before the
+        // rows below it in the tree.
+        worksheet_outline_settings(ws, LXW_TRUE, LXW_FALSE, LXW_TRUE, LXW_FALSE);
+        for (const auto& [row, level] : sheet.row_levels) {
+          lxw_row_col_options options = {};
+          options.level = level;
+          if (row >= LXW_ROW_MAX) fail("row " + std::to_string(row) + " is beyond the worksheet");
+          lxw_error e = worksheet_set_row_opt(ws, row, LXW_DEF_ROW_HEIGHT, nullptr, &options);
+          if (e != LXW_NO_ERROR) fail(lxw_strerror(e));
+        }
+      }
+      if (sheet.frozen_rows > 0) worksheet_freeze_panes(ws, sheet.frozen_rows, 0);
       size_t count = 0;
       for (const TWorkbookCell& c : sheet.cells) {
         if (++count % 4096 == 0) MyYieldProcess();
         if (c.row >= LXW_ROW_MAX || c.col >= LXW_COL_MAX)
           fail("cell " + std::to_string(c.row) + "," + std::to_string(c.col) +
                " is beyond the worksheet");
-        lxw_format* f = format_of(c.style);
+        lxw_format* f = format_of(c);
         lxw_error e = LXW_NO_ERROR;
         switch (c.kind) {
           case TCellKind::blank:

@@ -102,7 +102,7 @@ const std::map<std::string, std::string, std::less<>>& Table() {
       {"MVUserDateVersion", "{} {} (version {})"},
       {"MVLaterNote", "{} {}"},
       {"MVViewFileNow", "view {} now?"},
-      {"MVWithHTMSteeringFile", "with HTM steering file"},
+      {"MVWithHTMSteeringFile", "as a web page (UTF-8) that browsers and spreadsheets open"},
       {"MVXFiles", "{} files "},
       {"MVXORYNotFoundOrFaulty", "{} or {} not found or faulty"},
       {"MVXToolMainControllerSettings", "{} settings"},

@@ -238,7 +238,9 @@ static_assert(sizeof(TSkeinSettings) == 96);
 
 // ---- TSkeinMutualChecks: relation-check settings, 216 bytes.
 // Statistic i (0 Dice, 1 specific MI, 2 MI3, 3 Z score, 4 log-likelihood,
-// 5 T score): enabled flag at 4 + 8i, minimum (float) at 8 + 8i.
+// 5 T score): enabled flag at 4 + 8i, minimum (float) at 8 + 8i. The
+// settings store keeps the minimums and the ALL/ANY flag in the relation
+// settings (thresholds and require_any), and fills them in from there.
 struct TSkeinMutualChecks : TByteRecord<216> {
   static constexpr size_t kLookupRequired = 0;  // bool
   static constexpr size_t kHideFailing = 1;     // bool

@@ -105,12 +105,12 @@ void ApplyDefaults() {
   g.skein.set_sort_by_frequency(true);
   g.skein.set_copy_separator(u'\t');
 
+  // The filter's minimums and its ALL/ANY rule are the relation settings'
+  // (above); the checks record keeps which statistics are tested.
   TSkeinMutualChecks& c = g.checks;
   c.set_hide_failing(true);
   c.set_test_all_words(true);
-  for (int i = 0; i < 6; ++i) c.set_minimum(i, thresholds[i]);
   c.set_enabled(1, true);  // specific mutual information
-  c.set_require_any(false);
 
   const char* home = std::getenv("HOME");
   g.user_folder = home ? std::string(home) : std::string(".");
@@ -376,7 +376,7 @@ const std::vector<TFieldDef>& Fields() {
         rel + R::kStoplistMode));
     v.push_back(BoolField<wordlist_index_settings_rec>(
         "relations.require_any",
-        "kept in the pair settings an index stores; the filter reads checks.require_any", index,
+        "filter: any tested statistic that reaches its minimum suffices (else all must)", index,
         rel + R::kRequireAny));
     v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
         "relations.span", "running words each side", 1, 101, index, rel + R::kSpan));
@@ -391,8 +391,8 @@ const std::vector<TFieldDef>& Fields() {
     for (int i = 0; i < 6; ++i)
       v.push_back(FloatField<wordlist_index_settings_rec>(
           std::string("relations.") + rel_stat[i],
-          std::string("kept in the pair settings an index stores; the filter reads checks.") +
-              kStatNames[i] + "_min",
+          std::string("filter: the least ") + kStatTitles[i] + " that passes, when checks." +
+              kStatNames[i] + " is on",
           -999.999, 3.4e38, index, rel + R::kMinDice + 4 * static_cast<size_t>(i)));
     v.push_back(IntField<wordlist_index_settings_rec, int32_t>(
         "relations.min_texts", "minimum texts a pair must occur in", 1, 10000, index,
@@ -429,19 +429,11 @@ const std::vector<TFieldDef>& Fields() {
     v.push_back(BoolField<TSkeinMutualChecks>(
         "checks.test_all_words", "filter: go on testing after the first word that passes", checks,
         C::kTestAllWords));
-    v.push_back(BoolField<TSkeinMutualChecks>(
-        "checks.require_any", "filter: any enabled statistic suffices (else all must pass)", checks,
-        C::kRequireAny));
-    for (int i = 0; i < 6; ++i) {
-      size_t off = C::kStats + 8 * static_cast<size_t>(i);
-      v.push_back(BoolField<TSkeinMutualChecks>(std::string("checks.") + kStatNames[i],
-                                                std::string("filter: test the ") + kStatTitles[i],
-                                                checks, off));
-      v.push_back(FloatField<TSkeinMutualChecks>(
-          std::string("checks.") + kStatNames[i] + "_min",
-          std::string("filter: the least ") + kStatTitles[i] + " that passes", -999.999, 3.4e38,
-          checks, off + 4));
-    }
+    for (int i = 0; i < 6; ++i)
+      v.push_back(BoolField<TSkeinMutualChecks>(
+          std::string("checks.") + kStatNames[i],
+          std::string("filter: test the ") + kStatTitles[i] + " against relations." + rel_stat[i],
+          checks, C::kStats + 8 * static_cast<size_t>(i)));
     // The desktop program's messages that the user switched off.
     v.push_back(TextField("general.hidden_reminders",
                           "messages not to show again (their ids, comma-separated)",
@@ -455,6 +447,27 @@ const TFieldDef* FindField(const std::string& name) {
   for (const auto& f : Fields())
     if (f.name == name) return &f;
   return nullptr;
+}
+
+// Names the filter's minimums and ALL/ANY rule had when they were a copy of
+// their own, with the field that holds them now.
+const std::vector<std::pair<std::string, std::string>>& FormerNames() {
+  static const std::vector<std::pair<std::string, std::string>> names = [] {
+    std::vector<std::pair<std::string, std::string>> v;
+    const char* rel_stat[] = {"min_dice",           "min_mi",     "min_mi3", "min_z_score",
+                              "min_log_likelihood", "min_t_score"};
+    for (int i = 0; i < 6; ++i)
+      v.emplace_back(std::string("checks.") + kStatNames[i] + "_min",
+                     std::string("relations.") + rel_stat[i]);
+    v.emplace_back("checks.require_any", "relations.require_any");
+    return v;
+  }();
+  return names;
+}
+
+bool SameValue(const TFieldDef& f, const std::string& a, const std::string& b) {
+  if (f.kind == "float") return std::stof(a) == std::stof(b);
+  return a == b;
 }
 
 // The values a number field takes, as a reader writes them: "1 to 101",
@@ -485,6 +498,13 @@ TSettingGroup GroupOf(const std::string& name) {
       {"index.excluding_percent", G::pairs},
       {"index.main_word_min_freq", G::main_words},
       {"skein.sort_by_frequency", G::show},
+      {"relations.require_any", G::filter},
+      {"relations.min_dice", G::filter},
+      {"relations.min_mi", G::filter},
+      {"relations.min_mi3", G::filter},
+      {"relations.min_z_score", G::filter},
+      {"relations.min_log_likelihood", G::filter},
+      {"relations.min_t_score", G::filter},
   };
   if (auto it = groups.find(name); it != groups.end()) return it->second;
   if (name.rfind("checks.", 0) == 0) return G::filter;
@@ -535,6 +555,33 @@ void SyncTextIntoIndex() {
   g.index.set_text_settings(g.text);
 }
 
+// A file written before the filter read the relation settings holds the
+// filter's minimums under their former names (as well as the relation
+// settings' own, which the filter did not read then). The former value is
+// taken over unless it is the default while the current name holds a value
+// of its own; the next save writes the current name only.
+void TakeOverFormerNames(const toml::table& tbl, const std::map<std::string, std::string>& defaults,
+                         TSettingsLoadResult& res) {
+  for (const auto& [former, now] : FormerNames()) {
+    const toml::node* n = tbl.at_path(former).node();
+    if (!n) continue;
+    const TFieldDef& f = *FindField(now);
+    bool ok;
+    const std::string value = NodeText(*n, ok);
+    const std::string problem = ok ? CheckValue(f, value) : std::string("unsupported value type");
+    if (!problem.empty()) {
+      std::ostringstream o;
+      o << res.path << ":" << n->source().begin.line << ": " << former << ": " << problem
+        << " (not taken over)";
+      res.problems.push_back(o.str());
+      continue;
+    }
+    const std::string& fallback = defaults.at(now);
+    if (SameValue(f, value, fallback) && !SameValue(f, f.get(), fallback)) continue;
+    f.set(value);
+  }
+}
+
 }  // namespace
 
 // ---- persistence
@@ -566,6 +613,8 @@ TSettingsLoadResult LoadSettingsFrom(const std::string& path) {
     g_load_result = res;
     return res;
   }
+  std::map<std::string, std::string> defaults;
+  for (const auto& [former, now] : FormerNames()) defaults[now] = FindField(now)->get();
   toml::table tbl;
   try {
     tbl = toml::parse_file(path);
@@ -591,6 +640,7 @@ TSettingsLoadResult LoadSettingsFrom(const std::string& path) {
     }
     f.set(value);
   }
+  TakeOverFormerNames(tbl, defaults, res);
   SyncTextIntoIndex();
   g_load_result = res;
   return res;
@@ -640,9 +690,15 @@ std::vector<TSettingField> ListSettingFields() {
   return out;
 }
 
+std::string CurrentSettingName(const std::string& name) {
+  for (const auto& [former, now] : FormerNames())
+    if (former == name) return now;
+  return name;
+}
+
 void SetField(const std::string& name, const std::string& value) {
   EnsureSettingsLoaded();
-  const TFieldDef* f = FindField(name);
+  const TFieldDef* f = FindField(CurrentSettingName(name));
   if (!f) throw EMorvane("unknown setting \"" + name + "\" (skein settings lists them)");
   std::string problem = CheckValue(*f, value);
   if (!problem.empty()) throw EMorvane("bad value for " + name + ": \"" + value + "\": " + problem);
@@ -709,10 +765,17 @@ void SetSkeinSettings(const TSkeinSettings& rec) {
 void GetSkeinMutualChecks(TSkeinMutualChecks& rec) {
   EnsureSettingsLoaded();
   rec = g.checks;
+  const TMutual_info_settings32 r = g.index.relations();
+  for (int i = 0; i < TSkeinMutualChecks::kNStats; ++i) rec.set_minimum(i, r.threshold(i));
+  rec.set_require_any(r.GetBool(TMutual_info_settings32::kRequireAny));
 }
 void SetSkeinMutualChecks(const TSkeinMutualChecks& rec) {
   EnsureSettingsLoaded();
   g.checks = rec;
+  TMutual_info_settings32 r = g.index.relations();
+  for (int i = 0; i < TSkeinMutualChecks::kNStats; ++i) r.set_threshold(i, rec.minimum(i));
+  r.SetBool(TMutual_info_settings32::kRequireAny, rec.require_any());
+  g.index.set_relations(r);
 }
 int32_t GetConcSaveRecValue() {
   EnsureSettingsLoaded();

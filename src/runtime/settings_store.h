@@ -29,6 +29,9 @@ void GetWordlistIndexSettings(wordlist_index_settings_rec& rec);
 void SetWordlistIndexSettings(const wordlist_index_settings_rec& rec);
 void GetSkeinSettings(TSkeinSettings& rec);
 void SetSkeinSettings(const TSkeinSettings& rec);
+// The relation checks. Their six minimums and the ALL/ANY flag are the
+// relation settings' thresholds and require_any (what the relationship
+// choices edit): Get fills them in from there, Set writes them there.
 void GetSkeinMutualChecks(TSkeinMutualChecks& rec);
 void SetSkeinMutualChecks(const TSkeinMutualChecks& rec);
 // The one 32-bit value of the concordance settings that the tool copies.
@@ -128,8 +131,15 @@ void ResetSettingsToDefaults();
 // Every field, grouped by the step that reads it (the groups in their
 // order, the fields of a group in the store's order).
 std::vector<TSettingField> ListSettingFields();
-// Changes one named field in memory; raises EMorvane with a clear message for
-// an unknown field or a value out of range.
+// The name a field has now: the filter's minimums and ALL/ANY rule, once
+// "checks.NAME_min" and "checks.require_any", are "relations.min_NAME" and
+// "relations.require_any" (the values the relationship choices edit). A
+// file that holds a former name is read as if it held the current one;
+// every other name is returned as it is.
+std::string CurrentSettingName(const std::string& name);
+// Changes one named field in memory (a former name changes its current
+// field); raises EMorvane with a clear message for an unknown field or a
+// value out of range.
 void SetField(const std::string& name, const std::string& value);
 // Writes every named field to the settings file (creating its folder), each
 // value as `skein settings` shows it; the file is replaced atomically

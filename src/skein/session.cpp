@@ -290,6 +290,13 @@ std::string TSkeinSession::NotAMainWordReason(const std::string& word) const {
 bool TSkeinSession::BuildDetails(const std::vector<int32_t>& main_word_indexes, bool as_tree) {
   RequireSkeins();
   std::vector<int32_t> items = main_word_indexes;
+  details_words_.clear();
+  for (int32_t i : items) {
+    TExtraSkeinBaseWordRec e;
+    if (i < 0 || i >= MainWords().Count()) continue;
+    MainWords().GetOne(i, e);
+    details_words_.push_back(e.SkeinBaseWordRec.str);
+  }
   details_as_tree_ = false;
   const bool any = holder_->BuildDetailedClusterlist(items, as_tree);
   details_as_tree_ = any && as_tree;

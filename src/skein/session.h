@@ -193,6 +193,8 @@ class TSkeinSession {
   // True when the list has an entry.
   bool BuildDetails(const std::vector<int32_t>& main_word_indexes, bool as_tree);
   const TStrAndClusterDetailsList& Details() const;
+  // The main words the last BuildDetails was given, in its order.
+  const std::vector<std::string>& DetailsWords() const { return details_words_; }
   // Whether Details() has its tree organisation (patterns and extensions).
   bool DetailsAsTree() const { return details_as_tree_; }
   // Adds the tree organisation to Details() when it was built without one
@@ -246,6 +248,7 @@ class TSkeinSession {
   std::unique_ptr<T_WholeSkeinHolder> holder_;
   TIndexState state_;
   TMutual_info_settings32 index_relations_;  // as loaded from the index
+  std::vector<std::string> details_words_;
   bool details_as_tree_ = false;
 };
 

@@ -465,13 +465,13 @@ class OutputTest : public QObject {
     QCOMPARE(d.ExportSettings().columns, (std::vector<int32_t>{0, 1}));
     QVERIFY(!d.ExportSettings().include_headings);
 
-    // XML: never a heading line; the file gets the ".htm" name.
+    // XML: the headings as chosen; the file gets the ".htm" name.
     d.SelectFilter(2);
     d.IncludeHeadingsBox()->setChecked(true);
     QVERIFY(d.TryAccept());
-    QVERIFY(!d.ExportSettings().include_headings);
+    QVERIFY(d.ExportSettings().include_headings);
     QCOMPARE(d.Target(), *dir_ / "out.htm");
-    QVERIFY(!d.IncludeHeadingsBox()->isChecked());
+    QVERIFY(d.IncludeHeadingsBox()->isChecked());
   }
 
   // File > Save As on the main-word tree: the dialog opens with the menu

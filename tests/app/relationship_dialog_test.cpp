@@ -177,6 +177,9 @@ class RelationshipDialogTest : public QObject {
     for (const char* box : {"CheckBoxMergeLR", "CheckBoxOmitNumbers", "ElCheckBoxShowPairsTwice",
                             "ElCheckBoxRecomputeTokens", "ElCheckBoxToRightOnly"})
       Child<QCheckBox>(&d, box)->click();
+    // The two that nothing reads are greyed: a click leaves them.
+    QVERIFY(!Child<QCheckBox>(&d, "ElCheckBoxShowPairsTwice")->isChecked());
+    QVERIFY(!Child<QCheckBox>(&d, "ElCheckBoxRecomputeTokens")->isChecked());
     Item(&d, "ElRadioGroupStopLists", 3)->setChecked(true);
     Item(&d, "AdvOfficeRadioGroupMinRequirements", 1)->setChecked(true);
     Child<QSpinBox>(&d, "AdvSpinEditSpan")->setValue(6);
@@ -196,8 +199,6 @@ class RelationshipDialogTest : public QObject {
     r.set_stop_at(3);
     r.set_omit_same_word(true);
     r.set_omit_numbers(true);
-    r.SetBool(R::kShowPairsBothWays, true);
-    r.SetBool(R::kRecomputeTokens, true);
     r.set_to_left_and_right(false);
     r.bytes[R::kStoplistMode] = 3;
     r.SetBool(R::kRequireAny, true);

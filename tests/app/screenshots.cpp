@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     // Filtered by mutual information: the rows that pass, with the words
     // that passed in "Details".
     SetField("checks.mi", "true");
-    SetField("checks.mi_min", "3");
+    SetField("relations.min_mi", "3");
     SetField("checks.hide_failing", "true");
     SetField("checks.test_all_words", "true");
     w.Trees().FilterCommand();

@@ -4,10 +4,13 @@
 // look-up, Show Details with the lemma forms window; the models under the
 // model tester; and the details rows read through the model, compared with
 // what `skein show` prints for the same words.
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -28,14 +32,20 @@
 #include <memory>
 #include <thread>
 
+#include "../htm_reader.h"
+#include "../workbook_reader.h"
+#include "app/dialogs/relationship_dialog.h"
 #include "app/main_window/details_view.h"
+#include "app/main_window/output_commands.h"
 #include "app/main_window/selected_words_list.h"
+#include "app/main_window/shown_trees.h"
 #include "app/models/details_model.h"
 #include "app/models/main_words_model.h"
 #include "app/skein_application.h"
 #include "app/stored_file.h"
 #include "app/windows/lemma_forms_window.h"
 #include "gui_fixture.h"
+#include "output/save_as_dialog.h"
 #include "runtime/messages.h"
 #include "runtime/settings_store.h"
 #include "runtime/yield.h"
@@ -166,7 +176,8 @@ class TreesTest : public QObject {
     Set("checks.hide_failing", "true");
     Set("checks.test_all_words", "true");
     Set("checks.mi", "true");
-    Set("checks.mi_min", "2");
+    Set("relations.min_mi", "2");
+    Set("relations.require_any", "false");
   }
 
  private slots:
@@ -553,6 +564,148 @@ class TreesTest : public QObject {
     QCOMPARE(Details().rowCount(), 1);
     QVERIFY(!Details().AnyHidden());
     Details().SetTree(nullptr);
+  }
+
+  // The thresholds and the ALL/ANY rule stored by the relationship
+  // choices' OK are the ones Filter tests, and the command agrees on every
+  // count; a statistic that is not tested says so in its tooltip.
+  void filterUsesTheChoicesThresholds() {
+    FilterSettings();
+    Set("checks.t_score", "true");
+    const QString word = Q(MainWordAt(0));
+    Skein({S(word)}, true);
+    auto choose = [this](const char* box, double value, bool any) {
+      TFormMIChoices& d = *app_->RelationshipChoices();
+      d.Open();
+      d.findChild<QDoubleSpinBox*>(box)->setValue(value);
+      d.findChild<QButtonGroup*>("AdvOfficeRadioGroupMinRequirementsButtons")
+          ->button(any ? 1 : 0)
+          ->click();
+      d.ButtonOKClick();
+      QVERIFY(!d.isVisible());
+    };
+    auto passed = [this, &word]() {
+      Filter();
+      const QString shown = QString(W().StatusText(2)).remove(',');
+      const QString said =
+          RunSkein("show " + Q(tokens_) + " '" + word + "' --tree --filter", true).trimmed();
+      [&] { QCOMPARE(shown, said); }();
+      return shown.section(' ', 0, 0).toInt();
+    };
+    const int at_start = passed();
+    choose("AdvSpinEditMinMI", 8, false);
+    const int strict = passed();
+    QVERIFY2(strict < at_start, qPrintable(QString("%1 then %2").arg(at_start).arg(strict)));
+    choose("AdvSpinEditMinTScore", -999, true);  // any: the T score lets every word pass
+    const int any = passed();
+    QVERIFY2(any > strict, qPrintable(QString("%1 then %2").arg(strict).arg(any)));
+    choose("AdvSpinEditMinMI", 8, false);
+    QCOMPARE(passed(), strict);
+    // The stored values are the ones `skein settings` lists, once.
+    const QString listed = RunSkein("settings");
+    QVERIFY(listed.contains(QRegularExpression("relations\\.min_mi +=  ?8 ")));
+    QVERIFY(!listed.contains("checks.mi_min"));
+    QVERIFY(!listed.contains("checks.require_any"));
+    TFormMIChoices& d = *app_->RelationshipChoices();
+    d.Open();
+    QVERIFY(d.findChild<QDoubleSpinBox*>("AdvSpinEditMinMI")->toolTip().startsWith("Filter and"));
+    QVERIFY(d.findChild<QDoubleSpinBox*>("AdvSpinEditMinDice")->toolTip().contains("not test"));
+    for (const char* unused : {"ElEditStartChar", "ElEditEndChar", "RadioButtonStartingWith",
+                               "ElRadioGroupStopLists", "ElCheckBoxShowPairsTwice"}) {
+      auto* w = d.findChild<QWidget*>(unused);
+      QVERIFY2(w && !w->isEnabled() && w->toolTip().startsWith("Not used"), unused);
+    }
+    d.reject();
+  }
+
+  // Save As of a filtered tree with extension counts, as .xls, .xlsx and
+  // .htm: each file read back holds every figure and text the window shows,
+  // the root row included.
+  void saveAsKeepsEveryShownFigure() {
+    FilterSettings();
+    Skein({MainWordAt(0)}, true);
+    Filter();
+    QVERIFY(Details().AnyHidden());
+    // The rows the window shows, in tree order, with their depth.
+    struct TShown {
+      int depth;
+      QString skein, freq, details;
+    };
+    std::vector<TShown> shown;
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int d) {
+      for (int r = 0; r < Details().rowCount(parent); ++r) {
+        const QModelIndex i = Details().index(r, 0, parent);
+        if (!Details().Shown(Details().RowOf(i))) continue;
+        shown.push_back({d, Details().data(i).toString(),
+                         Details().data(i.siblingAtColumn(1)).toString(),
+                         Details().data(i.siblingAtColumn(2)).toString()});
+        walk(i, d + 1);
+      }
+    };
+    walk({}, 0);
+    int with_extensions = 0;
+    for (const TShown& row : shown) with_extensions += row.freq.contains("(+");
+    QVERIFY(with_extensions > 0);
+    const std::optional<TExportTree> tree = W().Trees().Shown().ExportTree();
+    QVERIFY(tree);
+    const int32_t n = static_cast<int32_t>(tree->rows.size());
+    QSignalSpy exported(&W().Output(), &TOutputCommands::exportFinished);
+    auto save = [&](uint8_t format, const char* name) {
+      exported.clear();
+      QVERIFY(W().Output().WriteTree(
+          *tree, DefaultExportSettings(*dir_ / name, format, n, 3, true, false)));
+      QVERIFY(exported.count() > 0 || exported.wait(60000));
+      QVERIFY(exported.first().first().toBool());
+    };
+    save(ef_excel, "saved.xls");
+    save(ef_xlsx, "saved.xlsx");
+    save(ef_xml, "saved.htm");
+    const test::ReadBook xls = test::ReadXls(*dir_ / "saved.xls");
+    QVERIFY2(xls.ok, xls.error.c_str());
+    const test::ReadBook xlsx = test::ReadXlsx(*dir_ / "saved.xlsx");
+    QVERIFY2(xlsx.ok, xlsx.error.c_str());
+    const test::HtmPage htm = test::ReadHtm(*dir_ / "saved.htm");
+    QVERIFY2(htm.ok, htm.error.c_str());
+    QCOMPARE(htm.rows.size(), shown.size());
+    QVERIFY(htm.caption.find("filter: min. mutual info 2") != std::string::npos);
+    const test::ReadSheet& a = xls.sheets.at(0);
+    const test::ReadSheet& b = xlsx.sheets.at(0);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const TShown& row = shown[i];
+      const QString at = QString("row %1: %2 %3").arg(i).arg(row.skein, row.freq);
+      const QString freq = row.freq.trimmed();
+      // 97-2003: the row moved right by its depth; the frequency an integer
+      // when it is one, else the text shown.
+      const int r = static_cast<int>(i) + 2;
+      const test::ReadCell* word = a.At(r, row.depth);
+      QVERIFY2(word && word->value == test::Json(S(row.skein)), qPrintable(at));
+      const test::ReadCell* f = a.At(r, row.depth + 1);
+      if (freq.isEmpty()) {
+        QVERIFY2(!f || f->type == 6, qPrintable(at));
+      } else if (freq.contains('(')) {
+        QVERIFY2(f && f->type == 1 && f->value == test::Json(S(row.freq)), qPrintable(at));
+      } else {
+        QVERIFY2(f && f->type == 2 && f->value == QString(freq).remove(',').toStdString(),
+                 qPrintable(at));
+      }
+      // Office Open XML: one Skein column; extensions and own count apart.
+      const int q = static_cast<int>(i) + 1;
+      QVERIFY2(b.At(q, 0) && b.At(q, 0)->value == test::Json(S(row.skein)), qPrintable(at));
+      QCOMPARE(b.Level(q), std::min(row.depth, 7));
+      QString figures;
+      if (const test::ReadCell* e = b.At(q, 1); e && e->type == 2)
+        figures += "(+" + Q(e->value) + ")";
+      if (const test::ReadCell* o = b.At(q, 2); o && o->type == 2)
+        figures += (figures.isEmpty() ? "" : " ") + Q(o->value);
+      QVERIFY2(figures == QString(freq).remove(','), qPrintable(at + " read " + figures));
+      // The web page: the row at its depth with its three texts.
+      const test::HtmRow& h = htm.rows[i];
+      QCOMPARE(h.level, row.depth);
+      QCOMPARE(h.cells.size(), size_t{3});
+      QCOMPARE(Q(h.cells[0]), row.skein);
+      QCOMPARE(Q(h.cells[1]).trimmed(), freq);
+      QCOMPARE(Q(h.cells[2]), row.details);
+    }
   }
 
   // While a job of the trees runs, their other commands are refused.

@@ -1,7 +1,8 @@
 // Writes a sample tree export as an Excel 97-2003 workbook (sample.xls) and an
-// Office Open XML workbook (sample.xlsx) into a folder, with the CSV that the
-// first worksheet of either should convert to (expected.csv: comma-separated,
-// every text in quotes with its quotes doubled, numbers bare, UTF-8).
+// Office Open XML workbook (sample.xlsx) into a folder, each with the CSV that
+// its first worksheet should convert to (expected-xls.csv, expected-xlsx.csv:
+// comma-separated, every text in quotes with its quotes doubled, numbers
+// bare, UTF-8; the two workbooks have layouts of their own).
 // scripts/check-xls.sh converts the workbooks with an outside spreadsheet
 // program and compares.
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "output/export_tree.h"
 #include "output/tree_export.h"
 #include "output/workbook_layout.h"
+#include "output/xlsx_layout.h"
 
 using namespace skein;
 
@@ -49,6 +51,26 @@ std::string CsvField(std::string_view s) {
   return out + "\"";
 }
 
+// The CSV of a workbook's first worksheet.
+void WriteExpectedCsv(const TWorkbook& wb, const std::string& path) {
+  const TWorksheet& sheet = wb.sheets.at(0);
+  uint32_t rows = 0, cols = 0;
+  for (const TWorkbookCell& c : sheet.cells) {
+    rows = std::max(rows, c.row + 1);
+    cols = std::max(cols, c.col + 1);
+  }
+  std::vector<std::vector<std::string>> grid(rows, std::vector<std::string>(cols));
+  for (const TWorkbookCell& c : sheet.cells) {
+    if (c.kind == TCellKind::text) grid[c.row][c.col] = CsvField(c.text);
+    if (c.kind == TCellKind::number) grid[c.row][c.col] = std::to_string(c.number);
+  }
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& row : grid) {
+    for (uint32_t c = 0; c < cols; ++c) out << (c ? "," : "") << row[c];
+    out << "\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,24 +89,13 @@ int main(int argc, char** argv) {
       s.file_name = dir + "/sample" + DefaultExtension(format);
       ExportTree(tree, s);
     }
-    TWorkbook wb;
-    LayOutWorkbook(tree, s, 96, wb);
-    const TWorksheet& sheet = wb.sheets.at(0);
-    uint32_t rows = 0, cols = 0;
-    for (const TWorkbookCell& c : sheet.cells) {
-      rows = std::max(rows, c.row + 1);
-      cols = std::max(cols, c.col + 1);
-    }
-    std::vector<std::vector<std::string>> grid(rows, std::vector<std::string>(cols));
-    for (const TWorkbookCell& c : sheet.cells) {
-      if (c.kind == TCellKind::text) grid[c.row][c.col] = CsvField(c.text);
-      if (c.kind == TCellKind::number) grid[c.row][c.col] = std::to_string(c.number);
-    }
-    std::ofstream out(dir + "/expected.csv", std::ios::binary);
-    for (const auto& row : grid) {
-      for (uint32_t c = 0; c < cols; ++c) out << (c ? "," : "") << row[c];
-      out << "\n";
-    }
+    TWorkbook xls, xlsx;
+    s.format = ef_excel;
+    LayOutWorkbook(tree, s, 96, xls);
+    WriteExpectedCsv(xls, dir + "/expected-xls.csv");
+    s.format = ef_xlsx;
+    LayOutXlsxWorkbook(tree, s, xlsx);
+    WriteExpectedCsv(xlsx, dir + "/expected-xlsx.csv");
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

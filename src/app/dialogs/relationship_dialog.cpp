@@ -109,6 +109,45 @@ TFormMIChoices::TFormMIChoices(TFormSkein* main) : QDialog(main), main_(main) {
   layout->addWidget(pages_, 1);
   layout->addLayout(buttons);
   resize(480, 502);
+  ShowUnusedChoices();
+}
+
+// Choices the dialog keeps for the suite's other tools: nothing in this
+// program reads them, so they are shown but cannot be changed.
+void TFormMIChoices::ShowUnusedChoices() {
+  const QString every_word =
+      "Not used by this program: the pairs are built for every word of the index.";
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           RadioButtonSelectedWords, RadioButtonStartingWith, ElEditStartChar, ElEditEndChar}) {
+    w->setEnabled(false);
+    w->setToolTip(every_word);
+  }
+  RadioButtonAllWords->setToolTip("The pairs are built for every word of the index.");
+  if (auto* box = findChild<QGroupBox*>("ElRadioGroupStopLists"))
+    box->setToolTip(
+        "Not used by this program: the build's notes record the choice, but the pairs are not "
+        "filtered by the stop list.");
+  ElCheckBoxShowPairsTwice->setEnabled(false);
+  ElCheckBoxShowPairsTwice->setToolTip("Not used by this program, and not stored.");
+  ElCheckBoxRecomputeTokens->setEnabled(false);
+  ElCheckBoxRecomputeTokens->setToolTip(
+      "Not used by this program: the filter always counts the running words of the index.");
+}
+
+// Each threshold says whether Filter tests its statistic now.
+void TFormMIChoices::ShowTestedThresholds() {
+  TSkeinMutualChecks checks;
+  GetSkeinMutualChecks(checks);
+  for (int i = 0; i < kThresholds; ++i)
+    thresholds_[i]->setToolTip(
+        checks.enabled(i)
+            ? QString("Filter and the skein list test this value.")
+            : QString("Filter does not test this statistic at present (it is switched off in the "
+                      "settings); the value is kept."));
+  AdvOfficeRadioGroupMinRequirements->button(0)->setToolTip(
+      "Filter: a word passes when every tested statistic reaches its minimum.");
+  AdvOfficeRadioGroupMinRequirements->button(1)->setToolTip(
+      "Filter: a word passes when one tested statistic reaches its minimum.");
 }
 
 QWidget* TFormMIChoices::CreateWordsPage() {
@@ -309,6 +348,12 @@ void TFormMIChoices::FormShow() {
   wordlist_index_settings_rec rec;
   GetWordlistIndexSettings(rec);
   SetControls(ControlsFromRelations(rec.relations()));
+  ShowTestedThresholds();
+  // The stoplist choice is not used; it stays open only while it holds a
+  // choice other than "ignore stoplist", which OK would refuse without a
+  // stop list.
+  if (auto* box = findChild<QGroupBox*>("ElRadioGroupStopLists"))
+    box->setEnabled(ElRadioGroupStopLists->checkedId() != 0);
   AdvGlowButtonSetToMin->setText(Q(Msg("MVSetAllToMinimum")));
   // The relation word list as the settings keep it between runs.
   const std::string file = GetLemmaMatchStopFilename(lk_relation);

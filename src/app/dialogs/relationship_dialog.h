@@ -7,6 +7,13 @@
 // and  Max." (percent, frequency, stop at, span, texts, the six thresholds
 // with ALL/ANY and "set all to minimum"). Buttons: OK, Cancel, Help.
 //
+// Choices nothing in this program reads ("selected words", "all words
+// starting with specific character(s)" with its two letters, the stoplist,
+// "show pairs both ways ", "recompute token count") are disabled, with a
+// tooltip saying so. The six thresholds and ALL/ANY are the ones Filter and
+// the skein list test; each threshold's tooltip says whether its statistic
+// is tested now.
+//
 // Open() shows the first page with every control set from the settings
 // store (skein/relation_choices.h says how each control maps to its field).
 // OK stores them (ApplyRelationChoices), shows one message per number box
@@ -95,6 +102,8 @@ class TFormMIChoices : public QDialog {
   QWidget* CreateWordsPage();
   QWidget* CreateOmissionsPage();
   QWidget* CreateMinMaxPage();
+  void ShowUnusedChoices();
+  void ShowTestedThresholds();
   QDoubleSpinBox* NumberBox(const char* name, TChoiceRange range);
   void ChooseTextFile();
   void BrowseTextFile();

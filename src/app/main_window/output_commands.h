@@ -62,6 +62,9 @@ class TOutputCommands : public QObject {
   TFormConcordance* ConcordanceWindow();
   TSaveAsTxtDlgFeb2012* SaveAsDialog();
   TFormExport* ExportDialog();
+  // Writes a tree as the export settings say, as a job; exportFinished
+  // tells how it ended.
+  bool WriteTree(TExportTree tree, const TMVExportSettings& settings);
 
  signals:
   // The ends of the commands' jobs.
@@ -70,7 +73,6 @@ class TOutputCommands : public QObject {
   void skeinListFinished(bool written);
 
  private:
-  bool WriteTree(TExportTree tree, const TMVExportSettings& settings);
   void HandOverEnded(const TConcordHandOverResult& result, const TJobOutcome& outcome);
   void SkeinListEnded(const std::string& file, bool stopped, const TJobOutcome& outcome);
 

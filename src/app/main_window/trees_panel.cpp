@@ -29,6 +29,7 @@
 #include "app/models/main_words_model.h"
 #include "app/qt_text.h"
 #include "app/windows/lemma_forms_window.h"
+#include "output/export_caption.h"
 #include "runtime/messages.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
@@ -413,12 +414,14 @@ std::optional<TExportTree> TTreesPanel::ExportTree(int32_t* selected_row) const 
     const TDetailsTree* details = DetailsTree();
     if (!details || details->Count() == 0) return std::nullopt;
     TExportTree tree = DetailsExportTree(*details, level_);
+    tree.about = ExportAbout(*s, true, details->AsTree(), details_model_->AnyHidden());
     const int32_t current = SelectDetailsRows(tree, *details, DetailsSelection());
     if (selected_row) *selected_row = current;
     return tree;
   }
   if (main_words_model_->Updating() || main_words_model_->rowCount() == 0) return std::nullopt;
   TExportTree tree = MainWordsExportTree(s->MainWords());
+  tree.about = ExportAbout(*s, false, false, false);
   std::vector<int32_t> rows;
   for (const QModelIndex& i : main_words_view_->selectionModel()->selectedRows())
     rows.push_back(i.row());
