@@ -43,34 +43,35 @@ TEST(FileNames, ChangeFileExt) {
   EXPECT_EQ(ChangeFileExt("/a.b/corpus", ".x"), "/a.b/corpus.x");
 }
 
-// Each statistic against values worked out apart from the program (in
-// double precision, G² as 2(Σ O ln O − Σ R ln R − Σ C ln C + N ln N) over
-// the table's cells O, row sums R and column sums C), window 5 for Z.
+// Each statistic against values worked out apart from the program, in
+// 60-digit decimal arithmetic (G² as 2(Σ O ln O − Σ R ln R − Σ C ln C +
+// N ln N) over the table's cells O, row sums R and column sums C), window 5
+// for Z; the program's double arithmetic is held to 1e-9 of them.
 TEST(Statistics, KnownValues) {
   struct Case {
     int32_t Fm, Fw, J, N;
     double dice, smi, mi3, z, g2, t;
   } cases[] = {
       {100, 50, 10, 10000, 0.13333333333333333, 4.321928094887363, 10.965784284662087,
-       4.715672110291028, 43.81371197159751, 3.00416377715996},
+       4.715672110291029, 43.81371197162181, 3.0041637771599605},
       // J = Fm = Fw: two cells of the table are 0 and add nothing (0·ln 0 = 0).
-      {5, 5, 5, 1000, 1.0, 7.643856189774724, 12.28771237954945, 13.786979657662805,
-       62.95813189433284, 2.2248876376122904},
+      {5, 5, 5, 1000, 1.0, 7.643856189774724, 12.287712379549449, 13.786979657662808,
+       62.95813189433349, 2.224887637612291},
       // Fewer joint occurrences than the window expects: Z below 0.
-      {3, 2, 2, 16, 0.8, 2.415037499278844, 4.415037499278844, -0.22019275302527228,
-       8.23756015043709, 1.1490485194281397},
+      {3, 2, 2, 16, 0.8, 2.415037499278844, 4.415037499278844, -0.2201927530252721, 8.2375601504371,
+       1.1490485194281397},
       {1000, 2000, 50, 1000000, 0.03333333333333333, 4.643856189774724, 15.931568569324174,
-       12.65229194551024, 229.39893927052617, 6.788225099390856},
+       12.652291945510239, 229.39893927807566, 6.788225099390856},
       // J = 1: MI and MI3 agree.
-      {200, 300, 1, 100000, 0.004, 0.7369655941662062, 0.7369655941662062, -1.158755758506812,
-       0.22299043973907828, 0.4},
+      {200, 300, 1, 100000, 0.004, 0.7369655941662062, 0.7369655941662062, -1.1587557585068118,
+       0.2229904401533479, 0.4},
       // J = 0: the logarithms and T are undefined and answer 0; Dice, Z and G² are not.
-      {10, 20, 0, 500, 0.0, 0.0, 0.0, -1.4586499149789454, 0.8248884156118947, 0.0},
+      {10, 20, 0, 500, 0.0, 0.0, 0.0, -1.4586499149789456, 0.8248884156117603, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "Fm " << c.Fm << ", Fw " << c.Fw << ", J " << c.J << ", N " << c.N);
-    const auto near = [](double expected) { return 1e-12 * std::max(1.0, std::abs(expected)); };
+    const auto near = [](double expected) { return 1e-9 * std::max(1.0, std::abs(expected)); };
     EXPECT_NEAR(Dice_Coefficient(c.J, c.Fm, c.Fw), c.dice, near(c.dice));
     EXPECT_NEAR(SpecificMutualInformation(c.Fm, c.Fw, c.J, c.N), c.smi, near(c.smi));
     EXPECT_NEAR(MI3(c.Fm, c.Fw, c.J, c.N), c.mi3, near(c.mi3));
