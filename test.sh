@@ -10,6 +10,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# With it set, the golden tests rewrite tests/golden instead of comparing.
+if [[ -n "${SKEIN_UPDATE_GOLDEN+set}" ]]; then
+  echo "test.sh: SKEIN_UPDATE_GOLDEN is set; unset it (scripts/update-golden.sh rewrites the" \
+    "golden files)" >&2
+  exit 2
+fi
+
 presets=("$@")
 ((${#presets[@]})) || presets=(test asan-ubsan tsan)
 

@@ -30,6 +30,16 @@ for folder in "$root"/src/*/; do
     continue
   fi
   allowed=" ${may[$layer]} "
+  # grep answers 1 when no file includes anything, 2 when a file or folder
+  # could not be read: then nothing is known about this layer.
+  found=0
+  includes=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$folder" \
+    --include='*.h' --include='*.hpp' --include='*.cpp') || found=$?
+  if ((found > 1)); then
+    echo "check-layers: could not read all of src/$layer (grep status $found)" >&2
+    status=2
+    continue
+  fi
   while IFS=: read -r file line text; do
     [[ "$text" =~ include[[:space:]]*\"([^/\"]+)/ ]] || continue
     target=${BASH_REMATCH[1]}
@@ -38,8 +48,7 @@ for folder in "$root"/src/*/; do
       echo "${file#"$root"/}:$line: src/$layer may not include $target/ (${text#*#})" >&2
       status=1
     fi
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$folder" \
-             --include='*.h' --include='*.hpp' --include='*.cpp' || true)
+  done <<<"$includes"
 done
 if ((status == 0)); then echo "check-layers: no include reaches up a layer"; fi
 exit $status

@@ -10,6 +10,8 @@ PACKAGES=(
   python3 python3-xlrd python3-openpyxl
   # the desktop program skein-gui, its tests (offscreen) and its screenshots
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-dejavu-core xvfb xauth
+  # de_DE.UTF-8, a locale with a decimal comma, for the window's settings test
+  locales-all
 )
 if [[ "${1:-}" == "--bench" ]]; then
   PACKAGES+=(python3-nltk hyperfine time)

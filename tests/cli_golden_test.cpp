@@ -4,7 +4,9 @@
 // each kind of file. The sample is indexed and built once, in a temporary
 // folder with its own (absent, so default) settings file.
 //
-// SKEIN_UPDATE_GOLDEN=1 rewrites the expected files instead of comparing.
+// SKEIN_UPDATE_GOLDEN=1 rewrites the expected files instead of comparing,
+// and fails each check it rewrote, so that an update run never passes:
+// scripts/update-golden.sh rewrites, then compares in a second run.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -74,19 +76,27 @@ std::vector<std::string> Lines(const std::string& s) {
   return lines;
 }
 
+// True when asked to rewrite the golden files (SKEIN_UPDATE_GOLDEN=1).
+bool UpdatingGolden() {
+  const char* update = std::getenv("SKEIN_UPDATE_GOLDEN");
+  return update && std::string(update) == "1";
+}
+
 // Compares with the golden file `name`, or rewrites it when asked to. A
 // difference names the first line that differs and leaves the whole output
 // in golden-actual/ under the test's working folder.
 void ExpectGolden(const std::string& name, const std::string& actual) {
   const std::string path = kGoldenDir + name;
-  const char* update = std::getenv("SKEIN_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
+  if (UpdatingGolden()) {
     std::filesystem::create_directories(kGoldenDir);
     WriteFile(path, actual);
+    ADD_FAILURE() << "rewrote " << path
+                  << " (SKEIN_UPDATE_GOLDEN=1); an update run always fails: run the golden "
+                     "tests again without it to compare (scripts/update-golden.sh does both)";
     return;
   }
   ASSERT_TRUE(std::filesystem::exists(path))
-      << "no golden file " << path << " (SKEIN_UPDATE_GOLDEN=1 writes it)";
+      << "no golden file " << path << " (scripts/update-golden.sh writes it)";
   const std::string expected = ReadFile(path);
   if (expected == actual) return;
   std::filesystem::create_directories("golden-actual");
@@ -99,8 +109,8 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
                 << ":\n  expected: " << (i < e.size() ? e[i] : "(end)")
                 << "\n  actual:   " << (i < a.size() ? a[i] : "(end)")
                 << "\nThe whole output is in " << kept
-                << ". If the change is meant, rerun with SKEIN_UPDATE_GOLDEN=1 and say why in "
-                   "the commit.";
+                << ". If the change is meant, run scripts/update-golden.sh and say why in the "
+                   "commit.";
 }
 
 struct GoldenCase {
@@ -152,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The list file as the tool writes it by default: UTF-16 with a byte-order
 // mark and CR LF, byte for byte; and the same lines as the UTF-8 form (its
 // golden file, which the case above compares with the command's output)
-// less its header line.
+// less its header line. An update run compares with whatever that file holds
+// at the time; the run fails anyway, and the comparing run after it decides.
 TEST(CliGoldenList, Utf16FileAndItsUtf8Form) {
   const Sample& sample = TheSample();
   ASSERT_EQ(sample.problem, "");
@@ -168,8 +179,6 @@ TEST(CliGoldenList, Utf16FileAndItsUtf8Form) {
   std::u16string units((bytes.size() - 2) / 2, u'\0');
   std::memcpy(units.data(), bytes.data() + 2, units.size() * 2);
   std::string text = ReplaceAll(skein::Utf16ToUtf8(units), "\r\n", "\n");
-  const char* update = std::getenv("SKEIN_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") return;
   const size_t total_end = text.find('\n') + 1;
   EXPECT_EQ(text.substr(0, total_end) + "Skein\tFreq.\n" + text.substr(total_end),
             ReadFile(kGoldenDir + "list-min3-utf8.txt"));

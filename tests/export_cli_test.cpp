@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -85,6 +86,17 @@ class ExportCli : public ::testing::Test {
 };
 TempDir* ExportCli::dir_ = nullptr;
 std::string ExportCli::idx_;
+
+// Every file under `folder` with its size and time of last change.
+std::map<std::string, std::string> Files(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    files[e.path().string()] =
+        e.is_regular_file() ? std::to_string(e.file_size()) + " bytes, changed " +
+                                  std::to_string(e.last_write_time().time_since_epoch().count())
+                            : "folder";
+  return files;
+}
 
 }  // namespace
 
@@ -275,20 +287,27 @@ TEST_F(ExportCli, WorkbooksKeepEveryFigureOfATree) {
 }
 
 // Outputs that would replace a file of the index set are refused before any
-// work, whatever the format.
+// work, whatever the format: the message names the file and why, and
+// nothing in the folder is written, made or changed.
 TEST_F(ExportCli, RefusesToWriteOverTheIndex) {
   for (const std::string name : {"brown.stats", "brown.base_pairs", "BROWN.TYPES"}) {
     SCOPED_TRACE(name);
     const std::string target = *dir_ / name;
     const bool existed = std::filesystem::exists(target);
     const std::string before = existed ? ReadFile(target) : "";
+    const auto files_before = Files(dir_->path());
     const CliRun r = Skein(*dir_, "export " + idx_ + " time --format xls -o " + target);
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_FALSE(Crashed(r));
+    EXPECT_TRUE(
+        Has(r, "will not write " + target + ": that name is kept for the files of a corpus index"))
+        << r.out;
+    EXPECT_FALSE(Has(r, "saved")) << r.out;
     EXPECT_EQ(std::filesystem::exists(target), existed);
     if (existed) {
       EXPECT_EQ(ReadFile(target), before);
     }
+    EXPECT_EQ(Files(dir_->path()), files_before);
   }
 }
 

@@ -43,20 +43,42 @@ TEST(FileNames, ChangeFileExt) {
   EXPECT_EQ(ChangeFileExt("/a.b/corpus", ".x"), "/a.b/corpus.x");
 }
 
+// Each statistic against values worked out apart from the program, in
+// 60-digit decimal arithmetic (G² as 2(Σ O ln O − Σ R ln R − Σ C ln C +
+// N ln N) over the table's cells O, row sums R and column sums C), window 5
+// for Z; the program's double arithmetic is held to 1e-9 of them.
 TEST(Statistics, KnownValues) {
-  // J = 10, Fm = 100, Fw = 50, N = 10,000.
-  EXPECT_NEAR(Dice_Coefficient(10, 100, 50), 20.0 / 150, 1e-12);
-  EXPECT_NEAR(SpecificMutualInformation(100, 50, 10, 10000), std::log2(20.0), 1e-12);
-  EXPECT_NEAR(MI3(100, 50, 10, 10000), std::log2(1000.0 * 10000 / 5000), 1e-12);
-  EXPECT_NEAR(T_Score(100, 50, 10, 10000), (10 - 0.5) / std::sqrt(10.0), 1e-12);
-  double p = 50.0 / 9900, e = p * 100 * 5;
-  EXPECT_NEAR(Z_Score(100, 50, 10, 10000, 5), (10 - e) / std::sqrt(e * (1 - p)), 1e-12);
-  // G² of the table [[10, 90], [40, 9860]].
-  double o[4] = {10, 90, 40, 9860}, ex[4] = {0.5, 99.5, 49.5, 9850.5}, g = 0;
-  for (int i = 0; i < 4; ++i) g += o[i] * std::log(o[i] / ex[i]);
-  EXPECT_NEAR(Log_Likelihood_Lancaster(100, 50, 10, 10000), 2 * g, 1e-9);
-  // A cell of 0 contributes nothing (0·log 0 = 0): J = Fm = Fw.
-  EXPECT_GT(Log_Likelihood_Lancaster(5, 5, 5, 1000), 0);
+  struct Case {
+    int32_t Fm, Fw, J, N;
+    double dice, smi, mi3, z, g2, t;
+  } cases[] = {
+      {100, 50, 10, 10000, 0.13333333333333333, 4.321928094887363, 10.965784284662087,
+       4.715672110291029, 43.81371197162181, 3.0041637771599605},
+      // J = Fm = Fw: two cells of the table are 0 and add nothing (0·ln 0 = 0).
+      {5, 5, 5, 1000, 1.0, 7.643856189774724, 12.287712379549449, 13.786979657662808,
+       62.95813189433349, 2.224887637612291},
+      // Fewer joint occurrences than the window expects: Z below 0.
+      {3, 2, 2, 16, 0.8, 2.415037499278844, 4.415037499278844, -0.2201927530252721, 8.2375601504371,
+       1.1490485194281397},
+      {1000, 2000, 50, 1000000, 0.03333333333333333, 4.643856189774724, 15.931568569324174,
+       12.652291945510239, 229.39893927807566, 6.788225099390856},
+      // J = 1: MI and MI3 agree.
+      {200, 300, 1, 100000, 0.004, 0.7369655941662062, 0.7369655941662062, -1.1587557585068118,
+       0.2229904401533479, 0.4},
+      // J = 0: the logarithms and T are undefined and answer 0; Dice, Z and G² are not.
+      {10, 20, 0, 500, 0.0, 0.0, 0.0, -1.4586499149789456, 0.8248884156117603, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "Fm " << c.Fm << ", Fw " << c.Fw << ", J " << c.J << ", N " << c.N);
+    const auto near = [](double expected) { return 1e-9 * std::max(1.0, std::abs(expected)); };
+    EXPECT_NEAR(Dice_Coefficient(c.J, c.Fm, c.Fw), c.dice, near(c.dice));
+    EXPECT_NEAR(SpecificMutualInformation(c.Fm, c.Fw, c.J, c.N), c.smi, near(c.smi));
+    EXPECT_NEAR(MI3(c.Fm, c.Fw, c.J, c.N), c.mi3, near(c.mi3));
+    EXPECT_NEAR(Z_Score(c.Fm, c.Fw, c.J, c.N, 5), c.z, near(c.z));
+    EXPECT_NEAR(Log_Likelihood_Lancaster(c.Fm, c.Fw, c.J, c.N), c.g2, near(c.g2));
+    EXPECT_NEAR(T_Score(c.Fm, c.Fw, c.J, c.N), c.t, near(c.t));
+  }
   // Undefined cases answer 0 instead of infinities.
   EXPECT_EQ(SpecificMutualInformation(0, 5, 0, 100), 0);
   EXPECT_EQ(T_Score(5, 5, 0, 100), 0);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
@@ -31,33 +32,44 @@ TEST(StopLevel, EachJobHasItsOwnLevel) {
   EXPECT_FALSE(StopRequested());
 }
 
+// The second thread makes its calls first, with no stop set, and says so;
+// only then does the job's own thread raise the stop and run the routine
+// once. So the routine runs exactly once, and the second thread's calls
+// always happen (they would run the routine on a thread that may yield).
 TEST(StopLevel, SecondThreadsSeeTheJobsLevelAndNeverYield) {
   TStopLevel job;
   TStopScope scope(job);
   std::atomic<int> routine_runs{0};
   SetYieldIntervalMs(0);
   SetYieldRoutine([&] { ++routine_runs; });
-  std::atomic<bool> seen_stop{false};
-  int32_t percent_before = Progress().Params().ThisPercent();
+  std::atomic<bool> calls_made{false}, seen_stop{false};
+  int stopped_before_calls = -1;
+  const int32_t percent_before = Progress().Params().ThisPercent();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   DoBothAtOnce(
       [&] {
+        while (!calls_made && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
         job.Set(2);
         MyYieldProcess();  // the job's own thread runs the routine
       },
       [&] {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!StopRequested() && std::chrono::steady_clock::now() < give_up) {
+        stopped_before_calls = StopRequested() ? 1 : 0;
+        for (int i = 0; i < 100; ++i) {
           MyYieldProcess();
           MyYieldProcessNow();
           Progress().ThisPercent(percent_before + 7);
         }
+        calls_made = true;
+        while (!StopRequested() && std::chrono::steady_clock::now() < give_up)
+          std::this_thread::yield();
         seen_stop = StopRequested();
       });
   SetYieldRoutine(nullptr);
   SetYieldIntervalMs(50);
+  EXPECT_EQ(stopped_before_calls, 0);
+  EXPECT_TRUE(calls_made);
   EXPECT_TRUE(seen_stop);
-  EXPECT_GE(routine_runs.load(), 1);
-  EXPECT_LE(routine_runs.load(), 2);  // the second thread's calls ran nothing
+  EXPECT_EQ(routine_runs.load(), 1);  // the second thread's calls ran nothing
   EXPECT_EQ(Progress().Params().ThisPercent(), percent_before);
   EXPECT_EQ(ProcessStop().Level(), 0);
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <QTextBrowser>
 #include <clocale>
 #include <memory>
+#include <string>
 
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/form_skein_wizard.h"
@@ -232,10 +234,14 @@ class DialogsTest : public QObject {
   }
 
   // Numbers in the settings are read with a full stop whatever the user's
-  // locale says (Qt sets the C library's locale from the environment).
+  // locale says (Qt sets the C library's locale from the environment). The
+  // locale comes with scripts/install-deps.sh (locales-all).
   void settingsNumbersIgnoreTheLocale() {
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-      QSKIP("no locale with a decimal comma is installed");
+    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+    const auto restore = qScopeGuard([&] { std::setlocale(LC_NUMERIC, numeric.c_str()); });
+    QVERIFY2(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"),
+             "de_DE.UTF-8 is not installed (scripts/install-deps.sh installs locales-all)");
+    QCOMPARE(QString(std::localeconv()->decimal_point), QString(","));
     auto a = Start();
     SetField("relations.max_percent", "2.5");
     wordlist_index_settings_rec ix;

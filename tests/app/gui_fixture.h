@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,11 +130,12 @@ class TSampleIndex {
 // The offscreen platform says for every window that it cannot raise it:
 // those lines are left out of the test output.
 inline void QuietOffscreenWarnings() {
-  static QtMessageHandler previous = nullptr;
+  // Qt's own threads may log while the handler is being installed.
+  static std::atomic<QtMessageHandler> previous{nullptr};
   previous = qInstallMessageHandler(
       [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
         if (message.startsWith("This plugin does not support")) return;
-        if (previous) previous(type, context, message);
+        if (const QtMessageHandler p = previous.load()) p(type, context, message);
       });
 }
 

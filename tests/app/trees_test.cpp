@@ -856,7 +856,7 @@ class TreesTest : public QObject {
       });
       if (all_hidden) row = r;
     }
-    if (row < 0) QSKIP("the sample gives no row whose extensions all fail");
+    QVERIFY2(row >= 0, "the sample gives no row whose extensions all fail");
     W().findChild<QSpinBox*>("ElSpinEditLevel")->setValue(8);
     SelectDetailsRows({row});
     W().Trees().ShowDetailsCommand();

@@ -3,8 +3,11 @@
 // which feeds them every saved seed and regression input.
 //
 // Each entry feeds arbitrary bytes to one reader of outside data. A reader
-// may refuse bad input (answer false, raise an exception with a message);
-// a crash, a hang, a sanitizer report or a giant allocation is a fault.
+// may refuse bad input (answer false, or raise the program's own error,
+// EMorvane, with a message); anything else that escapes it is a fault: any
+// other exception (length_error, out_of_range, bad_alloc ...), a crash, a
+// hang, a sanitizer report or a giant allocation. The entries catch
+// EMorvane alone and let every other exception reach the fuzzer.
 #pragma once
 
 #include <unistd.h>
@@ -12,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -25,6 +27,7 @@
 #include "index/index_handler.h"
 #include "output/file_dump.h"
 #include "runtime/corpus_lists.h"
+#include "runtime/errors.h"
 #include "runtime/notes_list.h"
 #include "runtime/settings_store.h"
 #include "runtime/stream.h"
@@ -115,7 +118,7 @@ inline void DumpQuietly(const std::string& name) {
   NullStream out;
   try {
     DumpFile(name, out);
-  } catch (const std::exception&) {
+  } catch (const EMorvane&) {
   }
 }
 
@@ -190,7 +193,7 @@ inline void FuzzSettingsFile(const uint8_t* data, size_t size) {
   WriteBytes(name, data, size);
   try {
     LoadSettingsFrom(name);
-  } catch (const std::exception&) {
+  } catch (const EMorvane&) {
   }
   LoadSettingsFrom(dir + "/settings.toml");
 }
@@ -213,7 +216,7 @@ inline void FuzzIndexFiles(const uint8_t* data, size_t size) {
       relations.set_max_percent(100);
       holder->StartBuildingIndexPairs(relations);
     }
-  } catch (const std::exception&) {
+  } catch (const EMorvane&) {
   }
   DumpQuietly(base + ".tokens");
   DumpQuietly(base + ".types");
@@ -262,7 +265,7 @@ inline void FuzzBasePairsFiles(const uint8_t* data, size_t size) {
         }
       }
     }
-  } catch (const std::exception&) {
+  } catch (const EMorvane&) {
   }
   DumpQuietly(base + ".base_pairs");
   DumpQuietly(base + ".base_index");
@@ -270,7 +273,7 @@ inline void FuzzBasePairsFiles(const uint8_t* data, size_t size) {
   try {
     auto holder = NewHolderForIndex(tokens);
     if (holder->IndexHandler->LoadedTheFiles()) holder->BuildTheTriads();
-  } catch (const std::exception&) {
+  } catch (const EMorvane&) {
   }
 }
 
