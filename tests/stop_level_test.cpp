@@ -8,6 +8,7 @@
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
 #include "runtime/yield.h"
+#include "test_front_end.h"
 
 using namespace skein;
 
@@ -36,7 +37,7 @@ TEST(StopLevel, SecondThreadsSeeTheJobsLevelAndNeverYield) {
   TStopScope scope(job);
   std::atomic<int> routine_runs{0};
   SetYieldIntervalMs(0);
-  SetYieldRoutine([&] { ++routine_runs; });
+  test::SetYieldHook([&] { ++routine_runs; });
   std::atomic<bool> seen_stop{false};
   int32_t percent_before = Progress().Params().ThisPercent();
   DoBothAtOnce(
@@ -53,7 +54,7 @@ TEST(StopLevel, SecondThreadsSeeTheJobsLevelAndNeverYield) {
         }
         seen_stop = StopRequested();
       });
-  SetYieldRoutine(nullptr);
+  test::SetYieldHook(nullptr);
   SetYieldIntervalMs(50);
   EXPECT_TRUE(seen_stop);
   EXPECT_GE(routine_runs.load(), 1);

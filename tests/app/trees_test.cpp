@@ -28,6 +28,7 @@
 #include <memory>
 #include <thread>
 
+#include "../test_front_end.h"
 #include "app/main_window/details_view.h"
 #include "app/main_window/selected_words_list.h"
 #include "app/models/details_model.h"
@@ -533,11 +534,11 @@ class TreesTest : public QObject {
     W().Trees().ClearFilterCommand();
     int calls = 0;
     SetYieldIntervalMs(0);
-    SetYieldRoutine([&calls] {
+    test::SetYieldHook([&calls] {
       if (++calls == 20) RaiseStopLevel();
     });
     Filter();
-    SetYieldRoutine({});
+    test::SetYieldHook({});
     SetYieldIntervalMs(50);
     for (int32_t r = 0; r < n; ++r) QVERIFY(!Tree().Hidden(r));
     const QString stopped = QString(W().StatusText(2)).remove(',');

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../details_rows.h"
+#include "../test_front_end.h"
 #include "../tiny_index.h"
 #include "index/index_handler.h"
 #include "output/file_dump.h"
@@ -69,7 +70,7 @@ inline const std::string& Prepare() {
   ::setenv("SKEIN_TEMP_DIR", (dir + "/tmp").c_str(), 1);
   ::setenv("SKEIN_SETTINGS", (dir + "/settings.toml").c_str(), 1);
   static bool once = [&] {
-    SetWarningHandler([](const std::string&, const std::string&) {});
+    test::SetWarnHook([](const std::string&, const std::string&) {});
     LoadSettingsFrom(dir + "/settings.toml");  // no such file: defaults
     return true;
   }();
@@ -211,8 +212,7 @@ inline void FuzzIndexFiles(const uint8_t* data, size_t size) {
       GetWordlistIndexSettings(ix);
       TMutual_info_settings32 relations = ix.relations();
       relations.set_max_percent(100);
-      holder->pair_relations = relations;
-      holder->StartBuildingIndexPairs(true, true);
+      holder->StartBuildingIndexPairs(relations);
     }
   } catch (const std::exception&) {
   }
