@@ -16,6 +16,7 @@
 #include "runtime/message_dialog.h"
 #include "runtime/signature.h"
 #include "runtime/yield.h"
+#include "test_front_end.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -93,8 +94,8 @@ TConcordJumpTo ExpectedJump(const ConcordCorpus& c, int32_t p) {
 class HandOver : public ::testing::Test {
  protected:
   void TearDown() override {
-    SetMessageDlgRoutine(nullptr);
-    SetYieldRoutine(nullptr);
+    test::SetAskHook(nullptr);
+    test::SetYieldHook(nullptr);
     SetYieldIntervalMs(50);
     CurrentStop().Set(0);
   }
@@ -256,7 +257,7 @@ TEST_F(HandOver, MissingSourceTextsAskFirst) {
   TDetailsTree tree(s->Details(), false, "a");
   std::vector<TMessageDlgRequest> asked;
   TModalResult answer = TModalResult::yes;
-  SetMessageDlgRoutine([&](const TMessageDlgRequest& r) {
+  test::SetAskHook([&](const TMessageDlgRequest& r) {
     asked.push_back(r);
     return answer;
   });
@@ -312,7 +313,7 @@ TEST_F(HandOver, StopKeepsWhatWasCollected) {
   SetYieldIntervalMs(0);
   // The stop comes in the yield routine after the first row's entry.
   bool cleared = false;
-  SetYieldRoutine([&] {
+  test::SetYieldHook([&] {
     cleared = cleared || list.Count() == 0;
     if (cleared && list.Count() >= 1) job.Set(2);
   });

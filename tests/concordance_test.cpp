@@ -16,6 +16,7 @@
 #include "output/source_texts.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
+#include "test_front_end.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -300,11 +301,11 @@ TEST(Concordance, StopKeepsTheTextsRead) {
   TStopLevel job;
   TStopScope scope(job);
   SetYieldIntervalMs(0);
-  SetYieldRoutine([&] {
+  test::SetYieldHook([&] {
     if (!c.Texts().empty()) job.Set(2);
   });
   c.Build(list, {});
-  SetYieldRoutine(nullptr);
+  test::SetYieldHook(nullptr);
   SetYieldIntervalMs(50);
   EXPECT_TRUE(c.Stopped());
   ASSERT_EQ(c.Texts().size(), 1u);

@@ -10,6 +10,7 @@
 #include "runtime/yield.h"
 #include "skein/cluster_details.h"
 #include "skein_records_fixture.h"
+#include "test_front_end.h"
 
 namespace skein {
 namespace {
@@ -209,9 +210,9 @@ TEST(DetailedClusters, StopKeepsTheVariantsMetSoFar) {
   CurrentStop().Set(0);
 
   SetYieldIntervalMs(0);
-  SetYieldRoutine([] { CurrentStop().Set(1); });  // Stop pressed at the first yield of the walk
+  test::SetYieldHook([] { CurrentStop().Set(1); });  // Stop pressed at the first yield of the walk
   bool built = f.holder().BuildDetailedClusterlist(items, false);
-  SetYieldRoutine(nullptr);
+  test::SetYieldHook(nullptr);
   SetYieldIntervalMs(50);
   CurrentStop().Set(0);
   EXPECT_TRUE(built);

@@ -14,6 +14,7 @@
 #include "runtime/yield.h"
 #include "skein/base_pairs_store.h"
 #include "skein/record_links.h"
+#include "test_front_end.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -54,7 +55,7 @@ class BuildFaults : public ::testing::Test {
     SetYieldIntervalMs(0);
   }
   void TearDown() override {
-    SetYieldRoutine(nullptr);
+    test::SetYieldHook(nullptr);
     SetYieldIntervalMs(50);
     CurrentStop().Set(0);
   }
@@ -79,11 +80,11 @@ class BuildFaults : public ::testing::Test {
   int64_t RunStoppingAt(int64_t k, const std::function<void()>& f) {
     int64_t calls = 0;
     CurrentStop().Set(0);
-    SetYieldRoutine([&] {
+    test::SetYieldHook([&] {
       if (++calls == k) CurrentStop().Set(2);
     });
     f();
-    SetYieldRoutine(nullptr);
+    test::SetYieldHook(nullptr);
     CurrentStop().Set(0);
     return calls;
   }
@@ -257,11 +258,11 @@ TEST_F(BuildFaults, ReferencePassDyingPartWayLeavesTheSkeinsNotBuilt) {
       auto h = Holder();
       ASSERT_TRUE(h->BuildTheTriads());
       int64_t calls = 0;
-      SetYieldRoutine([&] {
+      test::SetYieldHook([&] {
         if (++calls == k) throw std::runtime_error("died");
       });
       EXPECT_THROW(h->ConstructReferences(), std::runtime_error);
-      SetYieldRoutine(nullptr);
+      test::SetYieldHook(nullptr);
     }
     auto again = Holder();
     again->OpenStore();

@@ -11,6 +11,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/yield.h"
+#include "test_front_end.h"
 
 namespace skein {
 namespace {
@@ -487,14 +488,14 @@ TEST(GeneralTree, CopyFromAddsTheOtherTreesItems) {
 TEST(GeneralTree, WalksHandControlToTheYieldRoutine) {
   int yields = 0;
   SetYieldIntervalMs(0);
-  SetYieldRoutine([&] { ++yields; });
+  test::SetYieldHook([&] { ++yields; });
   Items items({2, 1, 3});
   TGeneral_Tree tree(Ascending);
   AddAll(tree, items);
   const int after_insertion = yields;
   tree.Traverse();
   const int after_traverse = yields;
-  SetYieldRoutine(nullptr);
+  test::SetYieldHook(nullptr);
   SetYieldIntervalMs(50);
   // Insertion: once per call plus once per node visited (0 + 1 + 1).
   EXPECT_EQ(after_insertion, 3 + 2);

@@ -12,6 +12,7 @@
 #include "runtime/handover_queue.h"
 #include "runtime/ordered_units.h"
 #include "runtime/yield.h"
+#include "test_front_end.h"
 
 using namespace skein;
 
@@ -156,7 +157,7 @@ TEST(HandoverQueue, AConsumerGivingUpReleasesTheProducer) {
 TEST(HandoverQueue, AWaitingConsumerRunsTheYieldRoutine) {
   std::atomic<int> runs{0};
   SetYieldIntervalMs(0);
-  SetYieldRoutine([&] { ++runs; });
+  test::SetYieldHook([&] { ++runs; });
   TQueue q(1);
   std::optional<int> got;
   DoBothAtOnce([&] { got = q.Pop(); },
@@ -164,7 +165,7 @@ TEST(HandoverQueue, AWaitingConsumerRunsTheYieldRoutine) {
                  EXPECT_TRUE(Eventually([&] { return runs.load() >= 3; }));
                  q.Push(1);
                });
-  SetYieldRoutine(nullptr);
+  test::SetYieldHook(nullptr);
   SetYieldIntervalMs(50);
   EXPECT_EQ(got, 1);
   EXPECT_GE(runs.load(), 3);

@@ -4,6 +4,7 @@
 
 #include "holder_fixture.h"
 #include "index/index_handler.h"
+#include "test_front_end.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -20,9 +21,9 @@ std::unique_ptr<T_WholeSkeinHolder> Loaded(const std::string& base, bool* ok = n
 struct WarningCatcher {
   std::vector<std::string> texts;
   WarningCatcher() {
-    SetWarningHandler([this](const std::string&, const std::string& t) { texts.push_back(t); });
+    test::SetWarnHook([this](const std::string&, const std::string& t) { texts.push_back(t); });
   }
-  ~WarningCatcher() { SetWarningHandler(nullptr); }
+  ~WarningCatcher() { test::SetWarnHook(nullptr); }
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/message_dialog.h"
 #include "runtime/signature.h"
 #include "runtime/start_up.h"
+#include "test_front_end.h"
 #include "test_util.h"
 
 using namespace skein;
@@ -26,7 +27,7 @@ class Log : public ::testing::Test {
   void SetUp() override {
     ::setenv("XDG_DATA_HOME", (iso_.dir() / "data").c_str(), 1);
     fs::create_directories(UserDataFolder());
-    SetMessageDlgRoutine([this](const TMessageDlgRequest& r) {
+    test::SetAskHook([this](const TMessageDlgRequest& r) {
       warnings_.push_back(r.text);
       return r.unattended;
     });
@@ -35,7 +36,7 @@ class Log : public ::testing::Test {
     ForceLogging("");
     SetLogFilename("");
     SetLoggingWanted(false);
-    SetMessageDlgRoutine({});
+    test::SetAskHook({});
     ::unsetenv("XDG_DATA_HOME");
   }
   static bool FromSettings(const std::string& name) {

@@ -11,6 +11,7 @@
 #include "runtime/progress.h"
 #include "runtime/tuning.h"
 #include "runtime/yield.h"
+#include "test_front_end.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -248,11 +249,11 @@ TEST(PairPass, StopDuringAFrequentNodeReportsItsPartnersSoFar) {
   // Stop once the first node word has been scanning for a while.
   int yields = 0;
   SetYieldIntervalMs(0);
-  SetYieldRoutine([&] {
+  test::SetYieldHook([&] {
     if (Progress().Params().ShortMessage() == u"aa" && ++yields == 40) CurrentStop().Set(2);
   });
   auto r = RunPass(*h, false, 1, 0);
-  SetYieldRoutine(nullptr);
+  test::SetYieldHook(nullptr);
   SetYieldIntervalMs(50);
   CurrentStop().Set(0);
   ASSERT_FALSE(r.empty());

@@ -15,6 +15,7 @@
 #include "runtime/terminal_progress.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
+#include "test_front_end.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ TEST(ProgressController, WithoutAControllerNothingIsPostedAndNothingFails) {
 TEST(ProgressController, EveryReportServesTheMessageLoopTwice) {
   int yields = 0;
   SetYieldIntervalMs(0);
-  SetYieldRoutine([&] { ++yields; });
+  test::SetYieldHook([&] { ++yields; });
   TRig rig;
   rig.progress.ThisPercent(1);
   EXPECT_EQ(yields, 2);
@@ -338,7 +339,7 @@ TEST(ProgressController, EveryReportServesTheMessageLoopTwice) {
   rig.progress.Hide();
   rig.progress.Memory();  // hidden: only the first yield
   EXPECT_EQ(yields, 3);
-  SetYieldRoutine({});
+  test::SetYieldHook({});
   SetYieldIntervalMs(50);
 }
 

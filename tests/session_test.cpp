@@ -11,6 +11,7 @@
 #include "index/index_identity.h"
 #include "runtime/yield.h"
 #include "skein/session.h"
+#include "test_front_end.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -48,7 +49,7 @@ class Seams : public ::testing::Test {
     WriteTinyIndex(base_, Tokens(CorpusText(7)));
   }
   void TearDown() override {
-    SetYieldRoutine(nullptr);
+    test::SetYieldHook(nullptr);
     SetYieldIntervalMs(50);
     CurrentStop().Set(0);
   }
@@ -121,7 +122,7 @@ TEST_F(Seams, StoppedPairStepIsRefusedByEveryLaterStep) {
   SetYieldIntervalMs(0);
   int64_t calls = 0;
   int64_t stop_at = 0;
-  SetYieldRoutine([&] {
+  test::SetYieldHook([&] {
     if (++calls == stop_at) CurrentStop().Set(2);
   });
   BuildPairs();

@@ -8,6 +8,7 @@
 #include "runtime/message_dialog.h"
 #include "runtime/settings_store.h"
 #include "runtime/signature.h"
+#include "test_front_end.h"
 #include "test_util.h"
 
 using namespace skein;
@@ -221,7 +222,7 @@ TEST(TempFolder, IsPrivateAndFallsBackFromAForeignFolder) {
   std::filesystem::remove(t);
   std::filesystem::create_symlink("/tmp", t);
   std::vector<std::string> warnings;
-  SetMessageDlgRoutine([&](const TMessageDlgRequest& r) {
+  test::SetAskHook([&](const TMessageDlgRequest& r) {
     warnings.push_back(r.text);
     return r.unattended;
   });
@@ -251,6 +252,6 @@ TEST(TempFolder, IsPrivateAndFallsBackFromAForeignFolder) {
     std::filesystem::remove(t);
     std::filesystem::remove(other);
   }
-  SetMessageDlgRoutine({});
+  test::SetAskHook({});
   ::unsetenv("XDG_RUNTIME_DIR");
 }

@@ -11,6 +11,7 @@
 #include "runtime/yield.h"
 #include "skein/lookup_word.h"
 #include "skein/skein_holder.h"
+#include "test_front_end.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -33,7 +34,7 @@ std::string LineOf(const TDetailsTree& tree, int32_t row) {
 class ShowDetailsTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    SetYieldRoutine(nullptr);
+    test::SetYieldHook(nullptr);
     SetYieldIntervalMs(50);
     CurrentStop().Set(0);
   }
@@ -118,7 +119,7 @@ TEST_F(ShowDetailsTest, HiddenRowsAndStop) {
 
   // Stop at once: nothing listed, stopped.
   SetYieldIntervalMs(0);
-  SetYieldRoutine([] { RaiseStopLevel(); });
+  test::SetYieldHook([] { RaiseStopLevel(); });
   const TShowDetailsResult r = ShowDetails(s->Holder(), tree, {TDetailsTree::kRoot});
   EXPECT_TRUE(r.stopped);
   EXPECT_TRUE(r.variant_lines.empty());
@@ -145,6 +146,6 @@ TEST_F(ShowDetailsTest, LookupFindsTheFirstRowInTreeOrder) {
   EXPECT_EQ(s->LookupMainWord("nowhere"), -1);
   // Stopped: nothing is found.
   SetYieldIntervalMs(0);
-  SetYieldRoutine([] { RaiseStopLevel(); });
+  test::SetYieldHook([] { RaiseStopLevel(); });
   EXPECT_EQ(s->LookupDetailsRow(tree, word), -1);
 }

@@ -11,6 +11,7 @@
 #include "runtime/text.h"
 #include "runtime/yield.h"
 #include "skein_records_fixture.h"
+#include "test_front_end.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -236,7 +237,7 @@ TEST(SkeinListExport, StopOrFaultLeavesTheOldFile) {
   WriteFile(out, "an older list");
   SetYieldIntervalMs(0);
   int64_t calls = 0;
-  SetYieldRoutine([&] { ++calls; });
+  test::SetYieldHook([&] { ++calls; });
   ASSERT_FALSE(ExportSkeinList(*h, out, 1).stopped);
   const std::string full = ReadFile(out);
   ASSERT_GT(calls, 20);
@@ -245,7 +246,7 @@ TEST(SkeinListExport, StopOrFaultLeavesTheOldFile) {
     WriteFile(out, "an older list");
     int64_t n = 0;
     CurrentStop().Reset();
-    SetYieldRoutine([&] {
+    test::SetYieldHook([&] {
       if (++n == k) CurrentStop().Set(2);
     });
     const TSkeinListResult r = ExportSkeinList(*h, out, 1);
@@ -254,7 +255,7 @@ TEST(SkeinListExport, StopOrFaultLeavesTheOldFile) {
     EXPECT_EQ(ReadFile(out), "an older list");
     EXPECT_EQ(FilesStartingWith(iso.dir().path(), ".list.txt"), std::vector<std::string>{});
   }
-  SetYieldRoutine(nullptr);
+  test::SetYieldHook(nullptr);
   SetYieldIntervalMs(50);
   // The same file again after the stops.
   ASSERT_FALSE(ExportSkeinList(*h, out, 1).stopped);

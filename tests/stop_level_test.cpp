@@ -9,6 +9,7 @@
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
 #include "runtime/yield.h"
+#include "test_front_end.h"
 
 using namespace skein;
 
@@ -41,7 +42,7 @@ TEST(StopLevel, SecondThreadsSeeTheJobsLevelAndNeverYield) {
   TStopScope scope(job);
   std::atomic<int> routine_runs{0};
   SetYieldIntervalMs(0);
-  SetYieldRoutine([&] { ++routine_runs; });
+  test::SetYieldHook([&] { ++routine_runs; });
   std::atomic<bool> calls_made{false}, seen_stop{false};
   int stopped_before_calls = -1;
   const int32_t percent_before = Progress().Params().ThisPercent();
@@ -64,7 +65,7 @@ TEST(StopLevel, SecondThreadsSeeTheJobsLevelAndNeverYield) {
           std::this_thread::yield();
         seen_stop = StopRequested();
       });
-  SetYieldRoutine(nullptr);
+  test::SetYieldHook(nullptr);
   SetYieldIntervalMs(50);
   EXPECT_EQ(stopped_before_calls, 0);
   EXPECT_TRUE(calls_made);

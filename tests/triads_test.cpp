@@ -10,6 +10,7 @@
 #include "runtime/tuning.h"
 #include "runtime/yield.h"
 #include "skein/record_links.h"
+#include "test_front_end.h"
 
 using namespace skein;
 using namespace skein::test;
@@ -271,11 +272,11 @@ TEST_F(Triads, StoppedSkeinStepLeavesNoEndMark) {
   auto h = Holder(5);
   int calls = 0;
   SetYieldIntervalMs(0);
-  SetYieldRoutine([&] {
+  test::SetYieldHook([&] {
     if (++calls == 12) CurrentStop().Set(2);
   });
   h->BuildTheTriads();
-  SetYieldRoutine(nullptr);
+  test::SetYieldHook(nullptr);
   SetYieldIntervalMs(50);
   CurrentStop().Set(0);
   bool end_mark = true;

@@ -14,6 +14,7 @@
 #include "runtime/word_list_store.h"
 #include "skein/relation_lists.h"
 #include "skein/session.h"
+#include "test_front_end.h"
 #include "test_util.h"
 #include "tiny_index.h"
 
@@ -223,9 +224,9 @@ void NextRun(const IsolatedSettings& iso) {
 class ListWarnings {
  public:
   ListWarnings() {
-    SetListWarningRoutine([this](const std::string& s) { texts.push_back(s); });
+    test::SetListWarningHook([this](const std::string& s) { texts.push_back(s); });
   }
-  ~ListWarnings() { SetListWarningRoutine(nullptr); }
+  ~ListWarnings() { test::SetListWarningHook(nullptr); }
   std::vector<std::string> texts;
 };
 

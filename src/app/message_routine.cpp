@@ -85,47 +85,40 @@ TMessageRequest ToWindowRequest(const TMessageDlgRequest& r) {
   return w;
 }
 
-void InstallMessageDlgRoutine(QWidget* owner) {
-  QPointer<QWidget> window(owner);
-  SetMessageDlgRoutine([window](const TMessageDlgRequest& r) {
-    const TMessageRequest request = ToWindowRequest(r);
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-      return ResultOf(CentredMessage(window, request), r.unattended);
-    // From a job: the GUI thread asks, the job waits; a stop of level 2 or
-    // more (closing) ends the wait with the unattended answer, and a job
-    // stopped that far is not asked at all.
-    if (CurrentStop().Level() >= 2) return r.unattended;
-    auto pending = std::make_shared<TPendingAnswer>();
-    QMetaObject::invokeMethod(
-        app,
-        [window, request, pending, unattended = r.unattended] {
-          {
-            std::lock_guard<std::mutex> lock(pending->mutex);
-            if (pending->done) return;  // the job stopped waiting
-          }
-          const TModalResult answer = ResultOf(CentredMessage(window, request), unattended);
+TModalResult AskInWindow(const QPointer<QWidget>& window, const TMessageDlgRequest& r) {
+  const TMessageRequest request = ToWindowRequest(r);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread())
+    return ResultOf(CentredMessage(window, request), r.unattended);
+  // From a job: the GUI thread asks, the job waits; a stop of level 2 or
+  // more (closing) ends the wait with the unattended answer, and a job
+  // stopped that far is not asked at all.
+  if (CurrentStop().Level() >= 2) return r.unattended;
+  auto pending = std::make_shared<TPendingAnswer>();
+  QMetaObject::invokeMethod(
+      app,
+      [window, request, pending, unattended = r.unattended] {
+        {
           std::lock_guard<std::mutex> lock(pending->mutex);
-          pending->answer = answer;
-          pending->done = true;
-          pending->answered.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock<std::mutex> lock(pending->mutex);
-    while (!pending->done) {
-      if (CurrentStop().Level() >= 2) {
+          if (pending->done) return;  // the job stopped waiting
+        }
+        const TModalResult answer = ResultOf(CentredMessage(window, request), unattended);
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->answer = answer;
         pending->done = true;
-        pending->answer = r.unattended;
-        break;
-      }
-      pending->answered.wait_for(lock, std::chrono::milliseconds(50));
+        pending->answered.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> lock(pending->mutex);
+  while (!pending->done) {
+    if (CurrentStop().Level() >= 2) {
+      pending->done = true;
+      pending->answer = r.unattended;
+      break;
     }
-    return pending->answer;
-  });
-}
-
-void RemoveMessageDlgRoutine() {
-  SetMessageDlgRoutine({});
+    pending->answered.wait_for(lock, std::chrono::milliseconds(50));
+  }
+  return pending->answer;
 }
 
 }  // namespace skein::app

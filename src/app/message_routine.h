@@ -9,16 +9,16 @@
 // unattended answer, so a job never waits on a box that will not come.
 #pragma once
 
-#include "runtime/message_dialog.h"
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include "runtime/message_dialog.h"
 
 namespace skein::app {
 
-// Installs the routine for the window and its jobs; RemoveMessageDlgRoutine
-// puts the runtime's default back.
-void InstallMessageDlgRoutine(QWidget* owner);
-void RemoveMessageDlgRoutine();
+// Shows `request` centred on `window` (null or gone: on the screen) and
+// answers the button pressed; from any thread, as above.
+TModalResult AskInWindow(const QPointer<QWidget>& window, const TMessageDlgRequest& request);
 
 // A request in the window's terms, and an answer back (tests).
 struct TMessageRequest;

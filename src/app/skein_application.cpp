@@ -53,16 +53,10 @@ TSkeinApplication::TSkeinApplication(const QStringList& arguments) {
   connect(main_, &TFormSkein::relationshipChoicesRequested, this,
           [this] { RelationshipChoices()->Open(); });
   connect(main_, &TFormSkein::wordListsRequested, this, [this] { WordListsDialog()->Open(); });
-  // A list that can no longer be read is reported like the core's other
-  // warnings: with the job that needed it, or at once.
-  SetListWarningRoutine([this](const std::string& text) {
-    if (!main_->Jobs().CollectWarning({}, text)) WarningMessage(main_, Q(text));
-  });
 }
 
 TSkeinApplication::~TSkeinApplication() {
   SetHelpOpener({});
-  SetListWarningRoutine({});
   delete help_;
   delete message_dialogue_;
   delete main_;  // its dialogs with it

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "runtime/front_end.h"
 #include "runtime/log.h"
 #include "runtime/messages.h"
 #include "runtime/morvane_holder.h"
@@ -12,21 +13,6 @@
 #include "runtime/yield.h"
 
 namespace skein {
-
-namespace {
-TWarningHandler g_warning;
-}  // namespace
-
-void SetWarningHandler(TWarningHandler handler) {
-  g_warning = std::move(handler);
-}
-
-void ShowWarning(const std::string& caption, const std::string& text) {
-  if (g_warning)
-    g_warning(caption, text);
-  else
-    std::cerr << caption << ": " << text << "\n";
-}
 
 TIndexHandler::TIndexHandler(TMorvaneholder* pai, TMVStatsList* stats, const std::string& filename,
                              TIndexFileOpeningMode mode, const wordlist_settings_rec& wl_settings)

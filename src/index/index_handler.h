@@ -108,9 +108,4 @@ class TIndexHandler {
   int32_t fTypeEntries = 0;
 };
 
-// The warning box hook: the CLI prints it, the GUI shows a message box.
-using TWarningHandler = std::function<void(const std::string& caption, const std::string& text)>;
-void SetWarningHandler(TWarningHandler handler);
-void ShowWarning(const std::string& caption, const std::string& text);
-
 }  // namespace skein

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "runtime/front_end.h"
 #include "runtime/log.h"
 #include "runtime/messages.h"
 #include "runtime/settings_store.h"
@@ -21,14 +22,6 @@ namespace {
 std::recursive_mutex g_mutex;
 // The file name whose reading failed in this run, and why, per kind.
 std::array<std::string, kListKinds> g_failed_file, g_failed_problem;
-std::function<void(const std::string&)> g_warn;
-
-void Warn(const std::string& text) {
-  if (g_warn)
-    g_warn(text);
-  else
-    std::cerr << "skein: " << text << "\n";
-}
 
 uint32_t ListLCID() {
   textsett_rec32 ts;
@@ -94,8 +87,9 @@ TListStatus ListKindStatus(TListKind kind) {
     g_failed_problem[k] = e.what();
     st.state = TListState::unreadable;
     st.problem = e.what();
-    Warn(std::string("the ") + ListKindName(kind) +
-         " list named in the settings is not loaded, its file cannot be read now:\n" + e.what());
+    ShowListWarning(std::string("the ") + ListKindName(kind) +
+                    " list named in the settings is not loaded, its file cannot be read now:\n" +
+                    e.what());
   }
   return st;
 }
@@ -162,11 +156,6 @@ std::string LoadedListDescription(TListKind kind) {
                     Msg(GetRelationMatchWanted() ? "MVOnlyWordsInList" : "MVIgnoreWordsInList"));
   }
   return {};
-}
-
-void SetListWarningRoutine(std::function<void(const std::string&)> routine) {
-  std::lock_guard lock(g_mutex);
-  g_warn = std::move(routine);
 }
 
 }  // namespace skein

@@ -12,7 +12,7 @@
 // needs the list, and read again when the settings name another file; a file
 // edited after it was loaded is thus read as it is now by the next run. A
 // list whose flag is on but whose file can no longer be read counts as not
-// loaded, and the problem goes to the list warning routine, once per file
+// loaded, and the problem goes to the front end's ListWarning, once per file
 // name and run.
 #pragma once
 
@@ -64,9 +64,5 @@ void ForgetLoadedLists();
 // The notes' description of a loaded list ("stop list /x/stop.txt (312
 // words)"); "" when the kind is not loaded.
 std::string LoadedListDescription(TListKind kind);
-
-// Where the problem of a list that cannot be read again goes. The default
-// writes "skein: " + the text to stderr; an empty function restores it.
-void SetListWarningRoutine(std::function<void(const std::string&)> routine);
 
 }  // namespace skein

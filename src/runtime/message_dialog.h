@@ -1,17 +1,14 @@
 // The centred message dialog of the runtime: a message with a kind, a set of
 // buttons and a help topic, answered by the button pressed.
 //
-// The routine that shows it is replaceable: the desktop program installs one
-// that shows a box centred on its main window (and hides messages whose
-// reminder the user switched off); the command leaves the default, which
-// writes "caption: text [answer]" to stderr and answers the request's
-// `unattended` button, as nobody can be asked. The routine runs on the
-// calling thread; a routine that must show the box on another thread waits
-// for the answer there.
+// The installed front end shows it (runtime/front_end.h, TFrontEnd::Ask): the
+// desktop program as a box centred on its main window (hiding messages whose
+// reminder the user switched off); the command writes "caption: text
+// [answer]" to stderr and answers the request's `unattended` button, as
+// nobody can be asked.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace skein {
@@ -37,17 +34,12 @@ struct TMessageDlgRequest {
   TMsgDlgButtons buttons = mbOK;
   int32_t help_topic = 0;   // 0: no help topic
   std::string reminder_id;  // non-empty: the user may switch the message off
-  // The answer when nobody is asked (the default routine, or a message the
+  // The answer when nobody is asked (the command, or a message the
   // user switched off); one of the buttons.
   TModalResult unattended = TModalResult::ok;
 };
 
-using TMessageDlgRoutine = std::function<TModalResult(const TMessageDlgRequest&)>;
-
-// Installs the routine (an empty function restores the default).
-void SetMessageDlgRoutine(TMessageDlgRoutine routine);
-
-// Shows the message through the installed routine; answers the button.
+// Shows the message through the installed front end; answers the button.
 TModalResult FormCentredMessageDlg(const TMessageDlgRequest& request);
 
 // "OK", "Yes", "No", "Cancel".

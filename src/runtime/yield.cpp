@@ -3,13 +3,14 @@
 #include <chrono>
 #include <limits>
 
+#include "runtime/front_end.h"
+
 namespace skein {
 
 namespace {
-TYieldRoutine g_routine;
 int g_interval_ms = 50;
 int32_t g_interval_calls = 4096;
-// Nanoseconds of the steady clock at the routine's last run.
+// Nanoseconds of the steady clock at the front end's last Yield.
 std::atomic<int64_t> g_last_run{0};
 
 TStopLevel g_process_stop;
@@ -61,20 +62,20 @@ void YieldSlowPath() {
     return;
   }
   yield_countdown = g_interval_calls;
-  if (!g_routine) return;
+  TFrontEnd* front_end = InstalledFrontEnd();
+  if (!front_end) return;
   const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                           std::chrono::steady_clock::now().time_since_epoch())
                           .count();
   if (g_interval_ms > 0 && now - g_last_run.load() < int64_t{g_interval_ms} * 1000000) return;
   g_last_run.store(now);
-  g_routine();
+  front_end->Yield();
+}
+
+void RestartYieldCountdown() {
+  yield_countdown = g_interval_calls;
 }
 }  // namespace detail
-
-void SetYieldRoutine(TYieldRoutine routine) {
-  g_routine = std::move(routine);
-  detail::yield_countdown = g_interval_calls;
-}
 
 void SetYieldIntervalMs(int ms) {
   g_interval_ms = ms < 0 ? 0 : ms;

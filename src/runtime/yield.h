@@ -1,9 +1,9 @@
-// The yield routine, the stop level, and which thread may yield.
+// The yield between items of long loops, the stop level, and which thread may yield.
 //
 // Every long loop calls MyYieldProcess() and tests StopRequested() between
-// items. The installed routine (the window's event processing, or nothing)
-// runs at most once per kYieldIntervalCalls calls *and* only when at least
-// kYieldIntervalMs have passed, so calling MyYieldProcess() in a hot loop
+// items. The installed front end's Yield (runtime/front_end.h; none when no
+// front end is installed) runs at most once per kYieldIntervalCalls calls
+// *and* only when at least kYieldIntervalMs have passed, so calling MyYieldProcess() in a hot loop
 // costs one decrement and a branch.
 //
 // Stop levels belong to jobs. A job (a build step, a detail list, an
@@ -14,7 +14,7 @@
 // Ctrl-C raises. So a window can run one job and stop exactly that one, and
 // starting a new job never cancels a pending stop of another.
 //
-// One rule decides where the yield routine and the progress display may
+// One rule decides where the front end's Yield and the progress display may
 // run: on every thread except the engine's second threads. Those are made
 // by StartSecondThread, which marks them; MyYieldProcess() does nothing
 // there and progress reports are dropped there (ThisThreadMayYield()).
@@ -67,17 +67,12 @@ inline void RaiseStopLevel() {
   CurrentStop().Raise();
 }
 
-using TYieldRoutine = std::function<void()>;
-
-// Installs the routine run by MyYieldProcess (an empty function removes it).
-void SetYieldRoutine(TYieldRoutine routine);
-
-// Sets how often the installed routine runs at most (milliseconds); 0 runs
+// Sets how often the front end's Yield runs at most (milliseconds); 0 runs
 // it on every call (used by tests that stop a pass at an exact point).
 void SetYieldIntervalMs(int ms);
 
-// False on the engine's second threads: they never run the yield routine
-// nor show progress.
+// False on the engine's second threads: they never run the front end's
+// Yield nor show progress.
 bool ThisThreadMayYield();
 
 // Starts `work` on a second thread of the current job: it sees the job's
@@ -89,13 +84,15 @@ namespace detail {
 // whether this thread's copy needs initialising.
 extern thread_local constinit int32_t yield_countdown;
 void YieldSlowPath();
+// Starts this thread's count of calls to the next slow path afresh.
+void RestartYieldCountdown();
 }  // namespace detail
 
 inline void MyYieldProcess() {
   if (--detail::yield_countdown <= 0) detail::YieldSlowPath();
 }
 
-// For a loop that waits rather than works: runs the installed routine now
+// For a loop that waits rather than works: runs the front end's Yield now
 // if its interval has passed, however few calls were made.
 inline void MyYieldProcessNow() {
   detail::yield_countdown = 0;

@@ -27,6 +27,7 @@
 #include <memory>
 #include <thread>
 
+#include "../test_front_end.h"
 #include "../workbook_reader.h"
 #include "app/clipboard_text.h"
 #include "app/dialogs/form_export.h"
@@ -640,14 +641,14 @@ class OutputTest : public QObject {
     test::WriteBytes(out, "the older list");
     const QThread* gui = QThread::currentThread();
     SetYieldIntervalMs(0);
-    SetYieldRoutine([gui] {
+    test::SetYieldHook([gui] {
       if (QThread::currentThread() != gui) RaiseStopLevel();
     });
     listed.clear();
     messages_.Clear();
     QVERIFY(w.Output().RunSkeinListExport(Q(out), 1));
     QVERIFY(listed.wait(120000));
-    SetYieldRoutine({});
+    test::SetYieldHook({});
     SetYieldIntervalMs(50);
     QCOMPARE(listed.first().first().toBool(), false);
     QCOMPARE(test::ReadBytes(out), std::string("the older list"));

@@ -14,6 +14,7 @@
 #include "app/job_runner.h"
 #include "app/main_window/status_bar.h"
 #include "app/message_routine.h"
+#include "app/window_front_end.h"
 #include "app/windows/progress_window.h"
 #include "runtime/progress.h"
 
@@ -116,7 +117,8 @@ class ProgressLinkTest : public QObject {
       on_gui_thread = QThread::currentThread() == qApp->thread();
       return QMessageBox::Yes;
     });
-    InstallMessageDlgRoutine(nullptr);
+    TWindowFrontEnd front_end(nullptr, nullptr);
+    TFrontEnd* before = SetFrontEnd(&front_end);
     TMessageDlgRequest q;
     q.type = TMsgDlgType::confirmation;
     q.text = "go on?";
@@ -150,7 +152,7 @@ class ProgressLinkTest : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(answer, TModalResult::no);
     QCOMPARE(shown.size(), size_t{1});
-    RemoveMessageDlgRoutine();
+    SetFrontEnd(before);
     SetMessageRecorder({});
   }
 

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "../test_front_end.h"
 #include "app/centred_message.h"
 #include "app/dialogs/form_export.h"
 #include "app/dialogs/form_skein_wizard.h"
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
   finished.clear();
   std::atomic<bool> shot_taken{false};
   const std::thread::id gui_thread = std::this_thread::get_id();
-  SetYieldRoutine([&shot_taken, gui_thread] {
+  test::SetYieldHook([&shot_taken, gui_thread] {
     if (std::this_thread::get_id() == gui_thread) return;
     while (!shot_taken.load() &&
            (Progress().Params().ThisPercent() > 0 || Progress().Params().OverallPercent() > 0))

@@ -33,6 +33,7 @@
 #include <thread>
 
 #include "../htm_reader.h"
+#include "../test_front_end.h"
 #include "../workbook_reader.h"
 #include "app/dialogs/relationship_dialog.h"
 #include "app/main_window/details_view.h"
@@ -544,11 +545,11 @@ class TreesTest : public QObject {
     W().Trees().ClearFilterCommand();
     int calls = 0;
     SetYieldIntervalMs(0);
-    SetYieldRoutine([&calls] {
+    test::SetYieldHook([&calls] {
       if (++calls == 20) RaiseStopLevel();
     });
     Filter();
-    SetYieldRoutine({});
+    test::SetYieldHook({});
     SetYieldIntervalMs(50);
     for (int32_t r = 0; r < n; ++r) QVERIFY(!Tree().Hidden(r));
     const QString stopped = QString(W().StatusText(2)).remove(',');

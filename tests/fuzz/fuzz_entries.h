@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../details_rows.h"
+#include "../test_front_end.h"
 #include "../tiny_index.h"
 #include "index/index_handler.h"
 #include "output/file_dump.h"
@@ -72,7 +73,7 @@ inline const std::string& Prepare() {
   ::setenv("SKEIN_TEMP_DIR", (dir + "/tmp").c_str(), 1);
   ::setenv("SKEIN_SETTINGS", (dir + "/settings.toml").c_str(), 1);
   static bool once = [&] {
-    SetWarningHandler([](const std::string&, const std::string&) {});
+    test::SetWarnHook([](const std::string&, const std::string&) {});
     LoadSettingsFrom(dir + "/settings.toml");  // no such file: defaults
     return true;
   }();

@@ -29,11 +29,10 @@
 #include "app/main_window/status_bar.h"
 #include "app/main_window/trees_panel.h"
 #include "app/menu_tags.h"
-#include "app/message_routine.h"
 #include "app/qt_text.h"
 #include "app/stored_file.h"
+#include "app/window_front_end.h"
 #include "app/windows/progress_window.h"
-#include "index/index_handler.h"
 #include "runtime/log.h"
 #include "runtime/messages.h"
 #include "runtime/settings_store.h"
@@ -135,23 +134,17 @@ TFormSkein::~TFormSkein() {
   Progress().SetProgressStatusBar(nullptr);
   Progress().SetMessageBoxRoutine({});
   Progress().SetTerminateRoutine({});
-  SetWarningHandler({});
-  RemoveMessageDlgRoutine();
+  if (&FrontEnd() == front_end_.get()) SetFrontEnd(nullptr);
   SetSession(nullptr);
 }
 
 void TFormSkein::HookUpCore() {
-  // The core's long loops run on the job's thread; nothing pumps events.
-  SetYieldRoutine({});
-  // Warnings of the core: collected for the job that raised them, shown at
-  // once when they come from the GUI thread.
-  SetWarningHandler([this](const std::string& caption, const std::string& text) {
-    if (!jobs_->CollectWarning(caption, text)) WarningMessage(this, Q(text));
-  });
+  // Warnings, list problems and questions of the core (window_front_end.h).
+  front_end_ = std::make_unique<TWindowFrontEnd>(this, jobs_);
+  SetFrontEnd(front_end_.get());
   Progress().SetMessageBoxRoutine([this](const std::string& text, const std::string& caption) {
-    if (!jobs_->CollectWarning(caption, text)) WarningMessage(this, Q(text));
+    front_end_->Warn(caption, text);
   });
-  InstallMessageDlgRoutine(this);
   Progress().SetTerminateRoutine([this] {
     if (!jobs_->CollectFatal()) QTimer::singleShot(0, qApp, [] { QApplication::exit(1); });
   });

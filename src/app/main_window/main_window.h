@@ -52,6 +52,7 @@ class TOutputCommands;
 class TProgressWindow;
 class TSkeinStatusBar;
 class TTreesPanel;
+class TWindowFrontEnd;
 
 class TFormSkein : public QMainWindow, private TWindowServices {
   Q_OBJECT
@@ -162,6 +163,7 @@ class TFormSkein : public QMainWindow, private TWindowServices {
   // ---- state
   std::unique_ptr<TSkeinSession> fData;
   TJobRunner* jobs_;
+  std::unique_ptr<TWindowFrontEnd> front_end_;
   TGuiProgressLink* progress_link_;
   TGuiStatusSink* status_sink_;
   TProgressWindow* progress_window_;
