@@ -44,3 +44,13 @@ echo "== the tree organisation alone (as show --tree makes it, and by walks)"
 
 echo "== NLTK BigramCollocationFinder, window 6 (span 5 to the right)"
 /usr/bin/python3 bench/nltk_pairs.py bench/data/brown 6 3
+
+echo "== compare: two halves of Brown against their two skein-list exports"
+mapfile -t FILES < <(find bench/data/brown -type f | sort)
+HALF=$((${#FILES[@]} / 2))
+"$B/skein" index -q "$WORK/first.tokens" "${FILES[@]:0:HALF}"
+"$B/skein" index -q "$WORK/second.tokens" "${FILES[@]:HALF}"
+for ix in first second; do
+  "$B/skein" build "$WORK/$ix.tokens" --span 5 --stop-at sentence --min-freq 3 >/dev/null 2>&1
+done
+"$B/bench_compare" "$WORK/first.tokens" "$WORK/second.tokens" 5
