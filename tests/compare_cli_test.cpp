@@ -19,9 +19,13 @@ class CliCompare : public ::testing::Test {
               "The minister said the budget was late. The minister said the vote was near. "
               "The budget vote was late again.");
     WriteFile(dir_ / "news-2.txt",
-              "The minister said the budget vote was near. The minister said so again.");
+              "The minister said the budget vote was near. The minister said so again. Goodbye "
+              "now.");
+    // The words that end one text and start the next are their own, so that
+    // no skein record reaches across the two (see KeynessOfParts).
     WriteFile(dir_ / "story.txt",
-              "The cat sat on the mat. The cat sat on the old mat again. The dog sat near the "
+              "Once upon a time. The cat sat on the mat. The cat sat on the old mat again. The dog "
+              "sat near the "
               "cat. The minister said the cat was old.");
     const std::string build = " --span 4 --min-freq 1 --max-percent 100 --min-texts 1";
     for (const auto& [name, texts] : std::vector<std::pair<std::string, std::string>>{
@@ -59,7 +63,8 @@ TEST_F(CliCompare, TwoIndexesAndThePartFormAgree) {
   EXPECT_NE(two.out.find("# reference: " + (dir_ / "story.tokens") + ", "), std::string::npos);
   EXPECT_NE(two.out.find("# settings: span 4"), std::string::npos) << two.out;
   EXPECT_NE(two.out.find("# correction: Bonferroni"), std::string::npos);
-  EXPECT_NE(two.out.find("\nminister said\t"), std::string::npos) << two.out;
+  // "budget minister said the" 5 times in the news, never in the story.
+  EXPECT_NE(two.out.find("\nbudget minister said the\t5\t0\t"), std::string::npos) << two.out;
 
   const CliRunApart part = Apart("compare '" + (dir_ / "all") + "' --texts 'news-*'");
   ASSERT_EQ(part.status, 0) << part.err;

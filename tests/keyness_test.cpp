@@ -35,7 +35,7 @@ using namespace skein::test;
 //       = 4.0546511.
 //    Log Ratio with 0.5 for the 0: log2((0.5/1000) / (5/2000)) = log2 0.2 = −2.3219281.
 //    Interval: 1.959964 · √(1/0.5 + 1/5) / ln 2 = 1.959964 · 1.4832397 / 0.6931472
-//       = 4.1940781.
+//       = 4.1940535.
 //    %DIFF = (0 − 0.0025) · 100 / 0.0025 = −100.
 // 3. a = 3, b = 0, c = d = 1,000 (absent from the reference).
 //    E1 = 1.5; G² = 2 · 3 ln 2 = 4.1588831. Log Ratio = log2(3 / 0.5) = log2 6
@@ -54,7 +54,7 @@ TEST(Keyness, StatisticsAgainstWorkedExamples) {
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
       {20, 10, 1000, 1000, 3.3979807, 1, 1.0951370, 100},
-      {0, 5, 1000, 2000, 4.0546511, -2.3219281, 4.1940781, -100},
+      {0, 5, 1000, 2000, 4.0546511, -2.3219281, 4.1940535, -100},
       {3, 0, 1000, 1000, 4.1588831, 2.5849625, 1.959964 * std::sqrt(1 / 3.0 + 2) / std::log(2.0),
        inf},
       {4, 8, 1000, 2000, 0, 0, 1.959964 * std::sqrt(0.375) / std::log(2.0), 0},
@@ -226,16 +226,28 @@ namespace {
 class KeynessOfParts : public ::testing::Test {
  protected:
   // Three texts of about 600 running words over 30 types, with sentences.
+  // Each text starts and ends with a sentence of ten words of its own: the
+  // skein step cuts a base word's positions into runs by distance alone, so
+  // a run could otherwise reach from the end of one text into the next,
+  // which a separate index of either text does not have.
   void SetUp() override {
     std::mt19937 rng(11);
+    char text = 'a';
     for (const char* name : {"press-a.txt", "press-b.txt", "fiction-c.txt"}) {
-      std::string s;
+      auto edge = [&](char where) {
+        std::string e;
+        for (char k = 'a'; k < 'k'; ++k) e += std::string("z") + where + text + k + " ";
+        return e + ". ";
+      };
+      std::string s = edge('s');
       for (int i = 0; i < 600; ++i) {
         int w = static_cast<int>(rng() % 30);
         w = w < 15 ? w % 6 : w;
         s += std::string("w") + static_cast<char>('a' + w % 26) + static_cast<char>('a' + w / 26);
         s += rng() % 7 == 0 ? ". " : " ";
       }
+      s += ". " + edge('e');
+      ++text;
       WriteFile(iso_.dir() / name, s);
     }
   }
