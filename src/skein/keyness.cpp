@@ -246,7 +246,8 @@ std::vector<int32_t> TextsMatching(const TMVStatsList& stats, const std::string&
 
 std::string KeynessSettingsText(const TKeynessTable& t) {
   std::string s = PairSettingsText(t.relations);
-  s += "; min. frequency of a skein in the two corpora together " + std::to_string(t.options.min_freq);
+  s += "; min. frequency of a skein in the two corpora together " +
+       std::to_string(t.options.min_freq);
   return s;
 }
 
