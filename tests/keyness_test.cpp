@@ -221,6 +221,17 @@ TEST(Keyness, RecordsCountInTheTextTheyStartIn) {
   EXPECT_THROW(CountSkeins(f.holder(), {0, 1}), EMorvane);  // text 3 has no entry
 }
 
+// Words that differ only in letter case (an index that keeps case) make one
+// skein, shown as its first record has it.
+TEST(Keyness, LetterCaseMakesNoOtherSkein) {
+  SkeinFiles f("Aa bb aa bb", {{"Aa", 0, {"bb"}}, {"bb", 1, {"aa"}}});
+  const TSkeinCounts c = CountSkeins(f.holder(), {});
+  ASSERT_EQ(c.skeins.size(), 1u);
+  EXPECT_EQ(c.skeins[0].text, "Aa bb");
+  EXPECT_EQ(c.skeins[0].Key(), "aa bb");
+  EXPECT_EQ(c.skeins[0].count[0], 2);
+}
+
 namespace {
 
 class KeynessOfParts : public ::testing::Test {

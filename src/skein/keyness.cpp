@@ -107,8 +107,8 @@ TKeynessTable KeynessOf(const TSkeinCounts& study, const TSkeinCounts& reference
   size_t i = 0, j = 0;
   while (i < s.size() || j < r.size()) {
     MyYieldProcess();
-    const bool take_s = j == r.size() || (i < s.size() && s[i].key <= r[j].key);
-    const bool take_r = i == s.size() || (j < r.size() && r[j].key <= s[i].key);
+    const bool take_s = j == r.size() || (i < s.size() && s[i].Key() <= r[j].Key());
+    const bool take_r = i == s.size() || (j < r.size() && r[j].Key() <= s[i].Key());
     TPair p{take_s ? &s[i].text : &r[j].text, take_s ? s[i].count[0] : 0,
             take_r ? r[j].count[reference_part] : 0};
     if (take_s) ++i;

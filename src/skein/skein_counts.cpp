@@ -149,15 +149,16 @@ TSkeinCounts CountSkeins(T_WholeSkeinHolder& h, const std::vector<uint8_t>& part
       c.key += texts.Lower(order[k]);
       c.text += texts.Text(order[k]);
     }
+    if (c.key == c.text) c.key.clear();
     c.count = counts[s];
     out.skeins.push_back(std::move(c));
   }
   std::stable_sort(out.skeins.begin(), out.skeins.end(),
-                   [](const TSkeinCount& a, const TSkeinCount& b) { return a.key < b.key; });
+                   [](const TSkeinCount& a, const TSkeinCount& b) { return a.Key() < b.Key(); });
   // Equal keys are one skein: the first (in record order) keeps its text.
   size_t kept = 0;
   for (size_t i = 0; i < out.skeins.size(); ++i) {
-    if (kept > 0 && out.skeins[kept - 1].key == out.skeins[i].key) {
+    if (kept > 0 && out.skeins[kept - 1].Key() == out.skeins[i].Key()) {
       out.skeins[kept - 1].count[0] += out.skeins[i].count[0];
       out.skeins[kept - 1].count[1] += out.skeins[i].count[1];
       continue;

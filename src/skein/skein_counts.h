@@ -27,13 +27,14 @@ namespace skein {
 class T_WholeSkeinHolder;
 
 struct TSkeinCount {
-  std::string key;
+  std::string key;  // empty when it equals the text (no capitals in the words)
   std::string text;
+  const std::string& Key() const { return key.empty() ? text : key; }
   std::array<int64_t, 2> count{0, 0};  // records in part 0 and part 1
 };
 
 struct TSkeinCounts {
-  std::vector<TSkeinCount> skeins;  // in ascending order of their keys
+  std::vector<TSkeinCount> skeins;  // in ascending order of their keys (Key())
   std::array<int64_t, 2> records{0, 0};
   // A stop was requested before the pass ended: there are no skeins.
   bool stopped = false;
