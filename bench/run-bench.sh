@@ -2,7 +2,8 @@
 # Benchmarks on the whole Brown corpus: indexing (and the tokenizer's
 # filters on generated text), the pair step (two
 # settings), the skein step, `words`, `show` (flat and tree), the tree
-# organisation alone, and NLTK's windowed bigram finder on the same words.
+# organisation alone, NLTK's windowed bigram finder on the same words, and
+# `compare` of two halves of the corpus against their two skein-list exports.
 # Prints medians (hyperfine's means for the commands).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,3 +45,13 @@ echo "== the tree organisation alone (as show --tree makes it, and by walks)"
 
 echo "== NLTK BigramCollocationFinder, window 6 (span 5 to the right)"
 /usr/bin/python3 bench/nltk_pairs.py bench/data/brown 6 3
+
+echo "== compare: two halves of Brown against their two skein-list exports"
+mapfile -t FILES < <(find bench/data/brown -name '*.txt' | sort)
+HALF=$((${#FILES[@]} / 2))
+"$B/skein" index -q "$WORK/first.tokens" "${FILES[@]:0:HALF}"
+"$B/skein" index -q "$WORK/second.tokens" "${FILES[@]:HALF}"
+for ix in first second; do
+  "$B/skein" build "$WORK/$ix.tokens" --span 5 --stop-at sentence --min-freq 3 >/dev/null 2>&1
+done
+"$B/bench_compare" "$WORK/first.tokens" "$WORK/second.tokens" 5

@@ -3,6 +3,7 @@
 # tool-name panel, the getting-started dialog, the working panel after Show,
 # a main word's skeins as a tree, the same after Filter, the lemma forms
 # window, the progress window during a build, the Concordance window, the
+# Keyness window (the press texts against the others), the
 # Save As and Export Skeins dialogs, Preferences and the index maker; the
 # pages of the relationship choices, a loaded list and the word lists; and a
 # filtered details tree saved as a web page, opened in headless Chromium.

@@ -38,6 +38,8 @@ constexpr int kLastFile = 161;
 constexpr int kMakeIndex = 9001;            // "Make an index from texts..."
 constexpr int kRelationshipChoices = 9002;  // the relationship choices dialog
 constexpr int kPreferences = 9003;          // the Preferences dialog
+constexpr int kCompareWith = 9004;          // "Compare with...": keyness against another index
+constexpr int kCompareTexts = 9005;         // "Compare texts...": some texts against the others
 
 // The tags the skein tool shows (list type 30).
 constexpr int kVisibleTags[] = {0,  2,  3,  8,  22, 24, 26, 28, 51,  60,  61,  62,  63,

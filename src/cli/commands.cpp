@@ -14,6 +14,7 @@ void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry) {
   RegisterShowCommands(app, registry);
   RegisterConcordCommand(app, registry);
   RegisterExportCommand(app, registry);
+  RegisterCompareCommand(app, registry);
   RegisterListsCommand(app, registry);
   RegisterDumpCommand(app, registry);
   RegisterSettingsCommand(app, registry);

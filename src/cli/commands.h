@@ -33,6 +33,7 @@ void RegisterSkeinsCommands(CLI::App& app, TCommandRegistry& registry);
 void RegisterShowCommands(CLI::App& app, TCommandRegistry& registry);
 void RegisterConcordCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterExportCommand(CLI::App& app, TCommandRegistry& registry);
+void RegisterCompareCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterListsCommand(CLI::App& app, TCommandRegistry& registry);
 
 // Loads the settings from the given file and reports its problems on

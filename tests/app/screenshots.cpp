@@ -1,5 +1,5 @@
 // gui_screenshots OUTPUT-DIR BUILT-INDEX PLAIN-INDEX [TEXTS]: drives the
-// desktop program through its main states (and the Concordance window, the
+// desktop program through its main states (and the Concordance and Keyness windows, the
 // Save As and Export Skeins dialogs) and saves a PNG of each into
 // OUTPUT-DIR. BUILT-INDEX is a corpus index with its base pairs and skeins
 // built; PLAIN-INDEX one without (its pairs are built while the progress
@@ -34,6 +34,7 @@
 #include "app/dialogs/preferences_dialog.h"
 #include "app/dialogs/save_as_txt_dlg.h"
 #include "app/main_window/build_flow.h"
+#include "app/main_window/compare_commands.h"
 #include "app/main_window/details_view.h"
 #include "app/main_window/main_window.h"
 #include "app/main_window/output_commands.h"
@@ -45,6 +46,7 @@
 #include "app/skein_application.h"
 #include "app/stored_file.h"
 #include "app/windows/concordance_window.h"
+#include "app/windows/keyness_window.h"
 #include "app/windows/lemma_forms_window.h"
 #include "app/windows/progress_window.h"
 #include "output/save_as_dialog.h"
@@ -224,6 +226,18 @@ int main(int argc, char** argv) {
     Settle();
     ok &= Save(list.grab(), "export-skeins.png");
     list.hide();
+  }
+
+  // The Keyness window: the press texts of the sample against its others.
+  {
+    QSignalSpy compared(&w.Compare(), &TCompareCommands::compareFinished);
+    w.Compare().RunCompare({}, "ca*");
+    if (!WaitFor([&] { return !compared.isEmpty() && !w.Building(); }, 120000)) return 1;
+    TKeynessWindow& k = *w.Compare().KeynessWindow();
+    k.resize(1150, 620);
+    Settle();
+    ok &= Save(k.grab(), "keyness.png");
+    k.hide();
   }
 
   // The progress window while the base pairs of the other index are built.

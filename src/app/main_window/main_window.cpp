@@ -25,6 +25,7 @@
 #include "app/gui_progress.h"
 #include "app/icons.h"
 #include "app/main_window/build_flow.h"
+#include "app/main_window/compare_commands.h"
 #include "app/main_window/output_commands.h"
 #include "app/main_window/status_bar.h"
 #include "app/main_window/trees_panel.h"
@@ -96,6 +97,7 @@ TFormSkein::TFormSkein(QWidget* parent) : QMainWindow(parent) {
   CreateToolbar();
   setCentralWidget(stack_);
   output_ = new TOutputCommands(*this, trees_->Shown(), this);
+  compare_ = new TCompareCommands(*this, this);
 
   ResetCaption();
   StoredFile().list_type = lt_none;  // commands wait until set-up is done

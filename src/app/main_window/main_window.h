@@ -1,10 +1,11 @@
 // TFormSkein: the main window. It owns at most one session (`fData`) and
 // the job runner, lays out the tool-name panel, the main toolbar and the
 // status bar, holds the menus and the command dispatcher, and wires its
-// three pieces together:
+// pieces together:
 //   TTreesPanel      the working panel: the main-word and details trees
 //   TBuildFlow       the getting-started dialog's choices and their steps
 //   TOutputCommands  Concordance, Save As, Copy, Export Skeins
+//   TCompareCommands Compare with..., Compare texts... (the Keyness window)
 // The pieces reach the window through TWindowServices and each other only
 // through the signals connected here and TShownTrees.
 //
@@ -49,6 +50,7 @@ class TFormSkeinWizard;
 class TGuiProgressLink;
 class TGuiStatusSink;
 class TOutputCommands;
+class TCompareCommands;
 class TProgressWindow;
 class TSkeinStatusBar;
 class TTreesPanel;
@@ -90,6 +92,7 @@ class TFormSkein : public QMainWindow, private TWindowServices {
   TTreesPanel& Trees() const { return *trees_; }
   TBuildFlow& Flow() const { return *flow_; }
   TOutputCommands& Output() const { return *output_; }
+  TCompareCommands& Compare() const { return *compare_; }
   // What the pieces and the dialogs of the application use of the window.
   TWindowServices& Services() { return *this; }
 
@@ -177,6 +180,7 @@ class TFormSkein : public QMainWindow, private TWindowServices {
   TTreesPanel* trees_;
   TBuildFlow* flow_;
   TOutputCommands* output_;
+  TCompareCommands* compare_;
   QStackedWidget* stack_;
   QWidget* tool_name_panel_;
   QToolBar* main_toolbar_;

@@ -10,6 +10,7 @@
 
 #include "app/centred_message.h"
 #include "app/main_window/build_flow.h"
+#include "app/main_window/compare_commands.h"
 #include "app/main_window/main_window.h"
 #include "app/main_window/output_commands.h"
 #include "app/main_window/trees_panel.h"
@@ -61,6 +62,8 @@ void TFormSkein::CreateMenus() {
   AddCommand(file, tag::kOpen, "Open...", {QKeySequence(Qt::CTRL | Qt::Key_O)});
   AddCommand(file, tag::kMakeIndex, "Make an index from texts...");
   AddCommand(file, tag::kClose, "Close", {QKeySequence(Qt::CTRL | Qt::Key_W)});
+  AddCommand(file, tag::kCompareWith, "Compare with...");
+  AddCommand(file, tag::kCompareTexts, "Compare texts...");
   QMenu* save_as = file->addMenu("Save &As");
   AddCommand(save_as, tag::kSavePlainText, "Plain Text");
   AddCommand(save_as, tag::kSaveXmlText, "XML Text");
@@ -215,6 +218,12 @@ void TFormSkein::Dispatch(int t) {
       break;
     case tag::kListAllSkeins:
       output_->ListAllSkeinsCommand();
+      break;
+    case tag::kCompareWith:
+      compare_->CompareWithCommand();
+      break;
+    case tag::kCompareTexts:
+      compare_->CompareTextsCommand();
       break;
     case tag::kSkeins:
       trees_->SkeinCommand();
