@@ -5,14 +5,14 @@
 #                           pictures (screenshots/), copyright, changelog.gz
 #   share/man/man1/         skein.1.gz (from the command's own --help texts,
 #                           scripts/make-man.sh), skein-gui.1.gz
-#   share/applications/     the menu entry        org.skeinproject.Skein.desktop
-#   share/icons/hicolor/scalable/apps/            org.skeinproject.Skein.svg
-#   share/metainfo/         the AppStream entry   org.skeinproject.Skein.metainfo.xml
+#   share/applications/     the menu entry        org.skeinproject.skein.desktop
+#   share/icons/hicolor/scalable/apps/            org.skeinproject.skein.svg
+#   share/metainfo/         the AppStream entry   org.skeinproject.skein.metainfo.xml
 #   share/mime/packages/    the type of a corpus index (*.tokens): skein.xml
 #   share/bash-completion/completions/skein
 include(GNUInstallDirs)
 
-set(SKEIN_APP_ID org.skeinproject.Skein)
+set(SKEIN_APP_ID org.skeinproject.skein)
 set(SKEIN_HOMEPAGE_URL "https://skeinproject.org" CACHE STRING
     "The project's web address, named by the AppStream entry and the package")
 set(SKEIN_DATA_OUT ${CMAKE_BINARY_DIR}/data)

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   if (const int rc = AnswerInformationOptions(argc, argv); rc >= 0) return rc;
   QApplication app(argc, argv);
   // The menu entry and the window manager's name for the program.
-  QGuiApplication::setDesktopFileName("org.skeinproject.Skein");
+  QGuiApplication::setDesktopFileName("org.skeinproject.skein");
   int rc = 0;
   {
     QStringList args = QApplication::arguments();

@@ -55,10 +55,10 @@ expected=(
 if [[ "$GUI" == 1 ]]; then
   expected+=(
     bin/skein-gui
-    share/applications/org.skeinproject.Skein.desktop
-    share/icons/hicolor/scalable/apps/org.skeinproject.Skein.svg
+    share/applications/org.skeinproject.skein.desktop
+    share/icons/hicolor/scalable/apps/org.skeinproject.skein.svg
     share/man/man1/skein-gui.1.gz
-    share/metainfo/org.skeinproject.Skein.metainfo.xml
+    share/metainfo/org.skeinproject.skein.metainfo.xml
     share/mime/packages/skein.xml
   )
 fi
@@ -93,20 +93,24 @@ fi
 
 # The desktop files pass their validators.
 if [[ "$GUI" == 1 ]]; then
-  out=$(desktop-file-validate "$PREFIX/share/applications/org.skeinproject.Skein.desktop" 2>&1) ||
-    bad "desktop-file-validate: $out"
-  [[ -z "$out" ]] || bad "desktop-file-validate: $out"
-  out=$(appstreamcli validate --no-net --pedantic --explain \
-    "$PREFIX/share/metainfo/org.skeinproject.Skein.metainfo.xml" 2>&1) ||
+  # Hints count too: the entry is to pass without a remark.
+  out=$(desktop-file-validate "$PREFIX/share/applications/org.skeinproject.skein.desktop" 2>&1) &&
+    [[ -z "$out" ]] || bad "desktop-file-validate: $out"
+  # Errors and warnings fail; infos and pedantic remarks are shown.
+  if out=$(appstreamcli validate --no-net --pedantic --explain \
+    "$PREFIX/share/metainfo/org.skeinproject.skein.metainfo.xml" 2>&1); then
+    grep -q '^[EW]:' <<<"$out" && bad "appstreamcli validate: $out"
+    grep -q '^[IP]:' <<<"$out" && echo "check-install: appstreamcli validate remarks: $out"
+  else
     bad "appstreamcli validate: $out"
-  grep -q '^[EW]:' <<<"$out" && bad "appstreamcli validate: $out"
+  fi
   mime="$PREFIX/share/mime/packages/skein.xml"
   out=$(xmllint --noout "$mime" 2>&1) || bad "xmllint: $out"
   grep -q 'xmlns="http://www.freedesktop.org/standards/shared-mime-info"' "$mime" ||
     bad "$mime lacks the shared-mime-info namespace"
   grep -q '<glob pattern="\*.tokens"/>' "$mime" || bad "$mime does not claim *.tokens"
   grep -q '^MimeType=application/x-skein-tokens;$' \
-    "$PREFIX/share/applications/org.skeinproject.Skein.desktop" ||
+    "$PREFIX/share/applications/org.skeinproject.skein.desktop" ||
     bad "the menu entry does not open application/x-skein-tokens"
 fi
 out=$(bash -n "$PREFIX/share/bash-completion/completions/skein" 2>&1) ||
