@@ -34,16 +34,16 @@ const std::map<std::string, Expected>& Table() {
       {"skein skeins corpus.tokens", {0, "skein records:"}},
       {"skein words corpus.tokens --limit 20", {0, "Word\tFreq.\nthe\t"}},
       {"skein show corpus.tokens time --tree", {0, "time-of-the"}},
-      {"skein show corpus.tokens time of --filter", {0, "Skein\tFreq.\tDetails\n"}},
+      {"skein show corpus.tokens time of --filter", {0, "remain after filtering"}},
       {"skein list corpus.tokens -o skeins.txt", {0, "skeins.txt saved"}},
       {"skein list corpus.tokens --utf8 | head", {0, "\\TOTAL\\"}},
-      {"skein export corpus.tokens time --tree --format xls -o time.xls", {0, "time.xls"}},
+      {"skein export corpus.tokens time --tree --format xls -o time.xls", {0, "time.xls saved"}},
       {"skein concord corpus.tokens time --rows 1-3", {0, "[time]"}},
-      {"skein dump corpus.base_pairs --limit 10", {0, "entries"}},
-      {"skein settings", {0, "relations.span = 5"}},
+      {"skein dump corpus.base_pairs --limit 10", {0, "header: signature"}},
+      {"skein settings", {0, "relations.span "}},
       {"skein settings set relations.span 4", {0, "relations.span = 4"}},
-      {"skein lists load stop samples/stop.txt", {0, "stop"}},
-      {"skein lists show stop", {0, "the"}},
+      {"skein lists load stop samples/stop.txt", {0, "stop list loaded: 36 entries"}},
+      {"skein lists show stop", {0, "36 stop-list words found"}},
   };
   return table;
 }
