@@ -71,26 +71,26 @@ std::vector<std::string> ReadmeCommands() {
       continue;
     }
     if (line == "```") break;
-    const size_t comment = line.find("  #");
+    const size_t comment = line.find(" #");
     const std::string command = Trim(line.substr(0, comment));
     if (!command.empty() && command[0] != '#') commands.push_back(command);
   }
   return commands;
 }
 
-struct Run {
+struct LineRun {
   int status;
   std::string out;
 };
 
 // Runs a README line through the shell in `dir`, with the built skein first
 // on PATH and the folder's own settings file.
-Run RunLine(const TempDir& dir, const std::string& line) {
+LineRun RunLine(const TempDir& dir, const std::string& line) {
   const std::string bin = std::filesystem::path(SKEIN_CLI_PATH).parent_path().string();
   const std::string cmd = "cd '" + dir.path() + "' && export PATH='" + bin +
                           "':\"$PATH\" SKEIN_SETTINGS='" + (dir / "settings.toml") +
                           "' SKEIN_TEMP_DIR='" + (dir / "tmp") + "' && " + line + " 2>&1";
-  Run r{0, {}};
+  LineRun r{0, {}};
   FILE* p = ::popen(cmd.c_str(), "r");
   std::array<char, 4096> buf;
   size_t n;
@@ -116,7 +116,7 @@ TEST(ReadmeExamples, EveryCommandRunsAsWrittenOnTheSample) {
     SCOPED_TRACE(command);
     const auto row = Table().find(command);
     ASSERT_NE(row, Table().end()) << "a README command without a row in the table";
-    const Run r = RunLine(dir, command);
+    const LineRun r = RunLine(dir, command);
     EXPECT_EQ(r.status, row->second.status) << r.out;
     EXPECT_NE(r.out.find(row->second.output), std::string::npos) << r.out;
   }
