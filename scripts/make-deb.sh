@@ -13,10 +13,14 @@ scripts/install-deps.sh --deb >/dev/null
 cmake --preset release >/dev/null
 cmake --build --preset release
 rm -f "$BUILD"/skein_*.deb
-(cd "$BUILD" && cpack -G DEB >/dev/null)
+if ! (cd "$BUILD" && cpack -G DEB) >"$BUILD/cpack.log" 2>&1; then
+  cat "$BUILD/cpack.log" >&2
+  echo "make-deb: cpack failed (above)" >&2
+  exit 1
+fi
 DEB=$(ls "$BUILD"/skein_*.deb)
 echo "make-deb: $DEB"
-dpkg-deb --info "$DEB" | sed -n '/Package:/,$p'
+dpkg-deb --field "$DEB" Package Version Architecture Depends
 
 fail=0
 if [[ "${1:-}" != "--no-lintian" ]]; then
@@ -39,6 +43,20 @@ if diff <(tree "$TMP/install") <(tree "$TMP/deb") >"$TMP/diff"; then
 else
   echo "make-deb: the package's files differ from cmake --install's (< install, > package):" >&2
   cat "$TMP/diff" >&2
+  fail=1
+fi
+# The packaged programs start: the command says its version, the window
+# opens (offscreen) and is still up after a few seconds.
+"$TMP/deb/usr/bin/skein" --version || fail=1
+QT_QPA_PLATFORM=offscreen "$TMP/deb/usr/bin/skein-gui" --version || fail=1
+status=0
+SKEIN_SETTINGS="$TMP/settings.toml" QT_QPA_PLATFORM=offscreen \
+  timeout 5 "$TMP/deb/usr/bin/skein-gui" >"$TMP/gui.log" 2>&1 || status=$?
+if ((status == 124)); then
+  echo "make-deb: the packaged skein-gui opened its window (offscreen)"
+else
+  echo "make-deb: the packaged skein-gui ended with status $status:" >&2
+  cat "$TMP/gui.log" >&2
   fail=1
 fi
 # The same bytes too, but for the binaries, which the package has stripped.
