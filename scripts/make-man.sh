@@ -88,9 +88,11 @@ help_to_roff 1 <<<"$top"
 
 echo ".SH COMMANDS"
 echo "Each section is the text of \\fBskein\\fR \\fICOMMAND\\fR \\fB\\-\\-help\\fR."
+# The line under every help text, said once in the description.
+footer=$(tail -n1 <<<"$top")
 emit() {
   local help
-  help=$("$SKEIN" "$@" --help)
+  help=$("$SKEIN" "$@" --help | grep -vxF -- "$footer")
   echo ".SS \"skein $*\""
   help_to_roff 0 <<<"$help"
   local sub
