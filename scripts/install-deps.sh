@@ -12,6 +12,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-dejavu-core xvfb xauth
   # de_DE.UTF-8, a locale with a decimal comma, for the window's settings test
   locales-all
+  # the test "install": the validators of the installed desktop files and
+  # the reader of the manual pages
+  desktop-file-utils appstream libxml2-utils man-db groff-base
 )
 if [[ "${1:-}" == "--bench" ]]; then
   PACKAGES+=(python3-nltk hyperfine time)
@@ -22,6 +25,11 @@ fi
 if [[ "${1:-}" == "--screenshots" ]]; then
   # the web page export opened in a browser (headless)
   PACKAGES+=(chromium)
+fi
+if [[ "${1:-}" == "--deb" ]]; then
+  # scripts/make-deb.sh: dpkg-shlibdeps (through CPack, which also runs
+  # `file`) and the package's checker
+  PACKAGES+=(dpkg-dev file lintian)
 fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)

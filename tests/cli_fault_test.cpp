@@ -68,7 +68,7 @@ TEST_F(CliFaults, KilledBuildIsDetectedAndRebuilt) {
       continue;
     }
     ++incomplete;
-    EXPECT_TRUE(Has(w, "`skein pairs") || Has(w, "`skein skeins")) << w.out;
+    EXPECT_TRUE(Has(w, "`skein build") || Has(w, "`skein skeins")) << w.out;
     r = Skein(dir_, "build " + idx_);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Finished() == clean);
@@ -88,7 +88,7 @@ TEST_F(CliFaults, FileSizeLimitGivesAClearError) {
     const char* failing_file;
     const char* next_step;
   };
-  for (const Case& c : {Case{"2048", "brown.base_pairs", "`skein pairs"},
+  for (const Case& c : {Case{"2048", "brown.base_pairs", "`skein build"},
                         Case{"6000", "brown.base_pairs", "`skein skeins"}}) {
     SCOPED_TRACE(std::string("ulimit -f ") + c.limit);
     CliRun r = Skein(dir_, "build " + idx_, std::string("ulimit -f ") + c.limit + ";");

@@ -23,9 +23,11 @@ TEST(Cli, PipelineAndMissingSteps) {
   r = Skein(dir, "index " + idx + " " + (dir / "texts"));
   ASSERT_EQ(r.status, 0) << r.out;
 
+  // With the pairs missing the advice is the one command that makes both
+  // steps, not the next step alone.
   r = Skein(dir, "skeins " + idx);
   EXPECT_NE(r.status, 0);
-  EXPECT_TRUE(Has(r, "skein pairs")) << r.out;
+  EXPECT_TRUE(Has(r, "run `skein build " + idx + "`")) << r.out;
 
   r = Skein(dir, "pairs " + idx + " --span 4 --stop-at sentence --min-freq 2 --max-percent 100");
   ASSERT_EQ(r.status, 0) << r.out;
@@ -44,6 +46,7 @@ TEST(Cli, PipelineAndMissingSteps) {
   EXPECT_TRUE(Has(r, "Word\tFreq.\n")) << r.out;
   // The pairs were built with other settings than the file's.
   EXPECT_TRUE(Has(r, "built with span 4")) << r.out;
+  EXPECT_TRUE(Has(r, "run `skein build " + idx + "` to rebuild them and the skeins")) << r.out;
 
   r = Skein(dir, "show " + idx + " quick brown --tree --tsv");
   ASSERT_EQ(r.status, 0) << r.out;
@@ -77,7 +80,7 @@ TEST(Cli, DamagedBasePairsSayHowToRebuild) {
   WriteFile(dir / "c.base_pairs", std::string(100, 'x'));
   CliRun r = Skein(dir, "skeins " + idx);
   EXPECT_NE(r.status, 0);
-  EXPECT_TRUE(Has(r, "skein pairs")) << r.out;
+  EXPECT_TRUE(Has(r, "skein build")) << r.out;
   r = Skein(dir, "dump " + (dir / "c.base_pairs"));
   EXPECT_NE(r.status, 0);
   EXPECT_TRUE(Has(r, "damaged")) << r.out;

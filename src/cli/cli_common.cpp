@@ -129,14 +129,17 @@ void WarnIfSettingsDiffer(const TSkeinSession& session) {
   if (!now) return;
   const auto [was, says] = PairSettingsDifference(session.BuildRelations(), *now);
   std::cerr << "skein: note: the base pairs were built with " << was << "; the settings now say "
-            << says << ": run `skein pairs " << session.TokensName()
-            << "` to rebuild them (going on with the pairs as built)\n";
+            << says << ": run `skein build " << session.TokensName()
+            << "` to rebuild them and the skeins (going on with the pairs as built)\n";
 }
 
+// One command that makes everything the step needs: with the base pairs
+// missing that is `skein build` (the pairs, then the skeins), with only the
+// skeins missing `skein skeins`.
 std::string NeedsStepText(const ENeedsStep& e) {
   if (e.Step() == TSkeinStep::pairs)
-    return std::string(e.what()) + ": build them with `skein pairs " + e.Index() +
-           "` (or `skein build " + e.Index() + "`)";
+    return std::string(e.what()) + ": run `skein build " + e.Index() +
+           "` first (the base pairs, then the skeins)";
   return std::string(e.what()) + ": run `skein skeins " + e.Index() + "` first";
 }
 

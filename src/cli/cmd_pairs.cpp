@@ -67,8 +67,8 @@ int RunPairs(const std::string& index, const TPairOverrides& overrides) {
             << bp << ": " << FileSizeText(bp) << "\n"
             << BaseIndexName(bp) << ": " << FileSizeText(BaseIndexName(bp)) << "\n";
   if (r.stopped)
-    return Stopped("pairs", "the base pairs are incomplete: run `skein pairs " +
-                                session->TokensName() + "` again");
+    return Stopped("pairs", "the base pairs are incomplete: run `skein build " +
+                                session->TokensName() + "` (the base pairs, then the skeins)");
   if (r.entries == 0) {
     std::cerr << "skein: no pairs found with these settings (a small corpus may need a lower "
                  "--min-freq or a higher --max-percent)\n";

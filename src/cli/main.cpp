@@ -38,13 +38,17 @@ std::string Summary(const CLI::App* sub) {
   return d.substr(0, d.find('\n'));
 }
 
+// Where the rest of the help is, under every help text.
+constexpr const char* kHelpFooter =
+    "`skein COMMAND --help` shows a command's arguments and options, `man skein` all of them; "
+    "the manual is docs/manual.md (installed: share/doc/skein/manual.md).";
+
 std::string ShortUsage(const CLI::App& app) {
   std::string s = "usage: skein COMMAND ARGUMENTS... [OPTIONS]\n\ncommands:\n";
   for (const CLI::App* sub : app.get_subcommands({}))
     s += "  " + sub->get_name() + std::string(10 - sub->get_name().size(), ' ') + Summary(sub) +
          "\n";
-  s += "\n`skein COMMAND --help` shows a command's arguments and options; docs/manual.md is the "
-       "manual.\n";
+  s += std::string("\n") + kHelpFooter + "\n";
   return s;
 }
 
@@ -81,9 +85,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   // Options of the command itself (--settings) may also follow a subcommand.
   app.fallthrough();
-  app.footer(
-      "`skein COMMAND --help` shows a command's arguments and options; docs/manual.md is "
-      "the manual.");
+  app.footer(kHelpFooter);
 
   std::string settings_file;
   app.add_option("--settings", settings_file,
