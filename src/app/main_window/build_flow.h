@@ -22,10 +22,20 @@
 //      MainWordsShown); otherwise nothing more (the reason goes to the
 //      status bar's message panel);
 //   5. status "done", progress hidden, `finished`.
+//
+// A stop (while the index loads, or in either build) ends the flow in the
+// stopped state: when the session's state says the skeins are whole, its
+// main words are shown again (`mainWordsWanted`); otherwise
+// `resultsGone` (the window lets go of the session and shows the
+// tool-name panel). Either way the status says "stopped", the message
+// panel what is missing ("base pairs incomplete: build again"), then
+// `finished` and the getting-started dialog again.
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <memory>
+#include <optional>
 
 #include "app/main_window/window_services.h"
 #include "runtime/start_up.h"
@@ -51,9 +61,6 @@ class TBuildFlow : public QObject {
   // showing dialog is left as it is.
   void ShowWizard(bool again);
   void HideWizard();
-  // Closing the results makes the first Build button usable again.
-  void EnableFirstBuild();
-
   void RunBuildFlow(TSkeinStep step);
   // Puts the stored file name into the getting-started dialog and runs the
   // flow to the main words.
@@ -70,6 +77,8 @@ class TBuildFlow : public QObject {
   // The end of each run of the flow, whatever its branch.
   void finished();
   void makeIndexRequested();
+  // After a stop, when what was built is not whole: nothing can be shown.
+  void resultsGone();
 
  private:
   // A stage chosen in the getting-started dialog: the tag handler refreshes
@@ -80,12 +89,20 @@ class TBuildFlow : public QObject {
   void BuildPairsStep();
   void BuildSkeinsStep();
   void Finish();
+  // The end of a flow whose step `step` (or the index load before it) was
+  // stopped; `state_known`: the step returned (the session's state is that
+  // of the files), rather than raising.
+  void EndStopped(TSkeinStep step, bool state_known = true);
+  void SayStopped(const QString& missing);
   void NoteDifferingPairSettings();
   void ShowWizardAgain();
 
   TWindowServices& window_;
   TFormSkeinWizard* wizard_ = nullptr;
   TTagHandlers tags_;
+  // Set while the main words are shown again after a stop: the message
+  // panel's text then.
+  std::optional<QString> stopped_note_;
 };
 
 }  // namespace skein::app
