@@ -72,7 +72,9 @@ void ExpectSameList(T_WholeSkeinHolder& h, int32_t min_freq) {
   const TSkeinList plain = SkeinListByMainWords(h, min_freq);
   ASSERT_EQ(h.DetailedClusterList.get(), own);
   EXPECT_EQ(own->Count(), own_count);
-  if (own_count > 0) EXPECT_EQ(own->Item(0).data.cluster, own_first);
+  if (own_count > 0) {
+    EXPECT_EQ(own->Item(0).data.cluster, own_first);
+  }
   const TSkeinList fast = SkeinListInOnePass(h, min_freq);
   ASSERT_FALSE(plain.stopped);
   ASSERT_FALSE(fast.stopped);

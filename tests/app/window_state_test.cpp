@@ -85,6 +85,20 @@ class WindowStateTest : public QObject {
 
   static QString Done() { return Q(Msg("MVDone")); }
 
+  // The parts of the left side a user chooses words with.
+  struct TChoosing {
+    QListWidget* selected;
+    QToolButton* skein;
+    QTreeView* main_tree;
+    QLineEdit* type_in;
+    QTabWidget* pages;
+  };
+  static TChoosing ChoosingParts(TFormSkein& w) {
+    return {w.findChild<QListWidget*>("ElListBoxSelected"),
+            w.findChild<QToolButton*>("ElPopupButtonSkein"), w.findChild<QTreeView*>("ElXTreeMain"),
+            w.findChild<QLineEdit*>("ElEditTypeIn"), w.findChild<QTabWidget*>("ElPageControl1")};
+  }
+
  private slots:
   void initTestCase() {
     test::QuietOffscreenWarnings();
@@ -264,50 +278,58 @@ class WindowStateTest : public QObject {
     QCOMPARE(model.data(model.index(0, 0, model.index(0, 0))).toString(), child_text);
   }
 
-  // Choosing words: the Skein button has a label, the hint says what a
-  // double click does (and it does it), Enter in the type-in edit chooses
-  // the word it found, and the Skein command brings the Details page
-  // forward.
-  void choosingWords() {
-    auto a = Open(sample_->Fresh("choosing", true));
+  // The Skein button shows its name, and the hint in the selected-words
+  // list says what a double click does, which it then does.
+  void hintSaysWhatDoubleClickDoes() {
+    auto a = Open(sample_->Fresh("hint", true));
     QVERIFY(a);
     TFormSkein& w = *a->Main();
-    auto* selected = w.findChild<QListWidget*>("ElListBoxSelected");
-    auto* skein = w.findChild<QToolButton*>("ElPopupButtonSkein");
-    auto* main_tree = w.findChild<QTreeView*>("ElXTreeMain");
-    auto* type_in = w.findChild<QLineEdit*>("ElEditTypeIn");
-    auto* pages = w.findChild<QTabWidget*>("ElPageControl1");
+    const TChoosing c = ChoosingParts(w);
     TMainWordsModel& words = *w.Trees().MainWordsModel();
-    QVERIFY(selected && skein && main_tree && type_in && pages);
-
-    QVERIFY(!skein->text().isEmpty());
-    QVERIFY(skein->toolButtonStyle() != Qt::ToolButtonIconOnly);
-    QCOMPARE(selected->count(), 1);
-    const QString hint = selected->item(0)->text();
-    QVERIFY2(hint.contains("double-click") && hint.contains(skein->text()), qPrintable(hint));
-
+    QVERIFY(!c.skein->text().isEmpty());
+    QVERIFY(c.skein->toolButtonStyle() != Qt::ToolButtonIconOnly);
+    QCOMPARE(c.selected->count(), 1);
+    const QString hint = c.selected->item(0)->text();
+    QVERIFY2(hint.contains("double-click") && hint.contains(c.skein->text()), qPrintable(hint));
     const QModelIndex first = words.index(0, 0);
-    main_tree->scrollTo(first);
+    c.main_tree->scrollTo(first);
     // (The first double click of a test window can be taken as a single
     // click: a word is listed once however often it is double-clicked.)
     for (int i = 0; i < 2; ++i)
-      QTest::mouseDClick(main_tree->viewport(), Qt::LeftButton, {},
-                         main_tree->visualRect(first).center());
-    QCOMPARE(selected->count(), 1);
-    QCOMPARE(selected->item(0)->text(), words.Word(0));
+      QTest::mouseDClick(c.main_tree->viewport(), Qt::LeftButton, {},
+                         c.main_tree->visualRect(first).center());
+    QCOMPARE(c.selected->count(), 1);
+    QCOMPARE(c.selected->item(0)->text(), words.Word(0));
+  }
 
+  // Enter in the type-in edit chooses the main word its text found.
+  void enterChoosesTheTypedWord() {
+    auto a = Open(sample_->Fresh("enter", true));
+    QVERIFY(a);
+    TFormSkein& w = *a->Main();
+    const TChoosing c = ChoosingParts(w);
+    TMainWordsModel& words = *w.Trees().MainWordsModel();
     const QString typed = words.Word(words.rowCount() / 2);
-    type_in->setFocus();
-    QTest::keyClicks(type_in, typed);
-    QTest::keyClick(type_in, Qt::Key_Return);
-    QCOMPARE(selected->count(), 2);
-    QCOMPARE(selected->item(1)->text(), typed);
+    c.type_in->setFocus();
+    QTest::keyClicks(c.type_in, typed);
+    QTest::keyClick(c.type_in, Qt::Key_Return);
+    QCOMPARE(c.selected->count(), 1);
+    QCOMPARE(c.selected->item(0)->text(), typed);
+  }
 
-    pages->setCurrentIndex(1);  // Notes
-    QTest::mouseClick(skein, Qt::LeftButton);
+  // The Skein button with the Notes page in front: the Details page comes
+  // forward with the skeins.
+  void skeinBringsTheDetailsForward() {
+    auto a = Open(sample_->Fresh("forward", true));
+    QVERIFY(a);
+    TFormSkein& w = *a->Main();
+    const TChoosing c = ChoosingParts(w);
+    w.Trees().ChooseMainWord(0);
+    c.pages->setCurrentIndex(1);  // Notes
+    QTest::mouseClick(c.skein, Qt::LeftButton);
     WaitIdle(w);
     QVERIFY(w.Trees().DetailsTree());
-    QCOMPARE(pages->currentWidget(), static_cast<QWidget*>(w.Trees().DetailsView()));
+    QCOMPARE(c.pages->currentWidget(), static_cast<QWidget*>(w.Trees().DetailsView()));
   }
 
   // "as Tree" ticked by the user stays ticked through the relationship
