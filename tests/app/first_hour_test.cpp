@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "../htm_reader.h"
@@ -94,7 +95,7 @@ class FirstHourTest : public QObject {
   void firstHour() {
     LoadSettingsFrom(*dir_ / "settings.toml");
     StoredFile().Clear();
-    messages_.answer = QMessageBox::No;  // do not view saved files
+    messages_.answer = QMessageBox::Yes;  // the new index to the getting-started dialog
     TSkeinApplication a({});
     a.Show();
     TFormSkein& w = *a.Main();
@@ -169,6 +170,7 @@ class FirstHourTest : public QObject {
     type_in->setFocus();
     QTest::keyClicks(type_in, second);
     QTest::keyClick(type_in, Qt::Key_Return);
+    WaitIdle(w);
     QCOMPARE(selected->count(), 2);
     QCOMPARE(selected->item(1)->text().toLower(), second.toLower());
 
@@ -217,8 +219,12 @@ class FirstHourTest : public QObject {
     concordance->hide();
 
     // ---- Save As .xls, .xlsx and .htm, read back
-    view.setFocus();
-    view.setCurrentIndex(details.index(0, 0));
+    messages_.answer = QMessageBox::No;  // do not view the files
+    // (Save As takes the tree that last had a row selected: the root is
+    // selected anew.)
+    view.selectionModel()->clearSelection();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.visualRect(details.index(0, 0)).center());
     const std::optional<TExportTree> shown = w.Trees().Shown().ExportTree();
     QVERIFY(shown);
     const int32_t n = static_cast<int32_t>(shown->rows.size());
@@ -232,8 +238,18 @@ class FirstHourTest : public QObject {
       QVERIFY(exported.count() > 0 || exported.wait(60000));
       QVERIFY2(exported.first().first().toBool(), name);
     }
-    int visible = 1;  // the root and the variants the filter left
-    for (int32_t r = 1; r < tree->Count(); ++r) visible += details.Shown(r);
+    // The rows the window shows: the root and the variants the filter left.
+    int visible = 0;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+      for (int r = 0; r < details.rowCount(parent); ++r) {
+        const QModelIndex i = details.index(r, 0, parent);
+        if (!details.Shown(details.RowOf(i))) continue;
+        ++visible;
+        walk(i);
+      }
+    };
+    walk({});
+    QCOMPARE(visible, low + 1);
     const test::ReadBook xls = test::ReadXls(*dir_ / "hour.xls");
     QVERIFY2(xls.ok, xls.error.c_str());
     const test::ReadBook xlsx = test::ReadXlsx(*dir_ / "hour.xlsx");

@@ -315,6 +315,19 @@ class WindowStateTest : public QObject {
     QTest::keyClick(c.type_in, Qt::Key_Return);
     QCOMPARE(c.selected->count(), 1);
     QCOMPARE(c.selected->item(0)->text(), typed);
+    // After a Skein command the typing looks in the details tree, as a job;
+    // Enter still chooses the main word, when that look-up has ended.
+    w.Trees().SkeinCommand();
+    WaitIdle(w);
+    QVERIFY(w.Trees().DetailsTree());
+    w.Trees().DetailsView()->setCurrentIndex(w.Trees().DetailsModel()->index(0, 0));
+    const QString second = words.Word(0) == typed ? words.Word(1) : words.Word(0);
+    c.type_in->clear();
+    QTest::keyClicks(c.type_in, second);
+    QTest::keyClick(c.type_in, Qt::Key_Return);
+    WaitIdle(w);
+    QCOMPARE(c.selected->count(), 2);
+    QCOMPARE(c.selected->item(1)->text(), second);
   }
 
   // The Skein button with the Notes page in front: the Details page comes

@@ -97,7 +97,8 @@ class TTreesPanel : public QWidget, private TShownTrees {
   // Adds the main word of a main-tree row to the selected-words list
   // (double click, a drop), once.
   void ChooseMainWord(int main_row);
-  // Enter in the type-in edit: the main word its text finds is chosen.
+  // Enter in the type-in edit: the main word its text finds is chosen (at
+  // the end of a look-up in the details tree when one runs).
   void ChooseTypedWord();
   // Header clicks: alphabetical for the first column, by frequency for the
   // others.
@@ -178,6 +179,7 @@ class TTreesPanel : public QWidget, private TShownTrees {
   std::optional<bool> as_tree_setting_;  // the settings' value the box last followed
   bool in_lookup_ = false;
   std::optional<QString> pending_lookup_;                    // typed while a look-up ran
+  bool choose_typed_pending_ = false;                        // Enter while a look-up ran
   TMVSkeinSort main_order_ = TMVSkeinSort::sk_alphabetical;  // of the main tree's rows
   std::vector<int32_t> selected_items_;  // main-tree rows of the last Skein command
   QTreeView* selected_view_ = nullptr;

@@ -58,7 +58,13 @@ void TTreesPanel::ChooseMainWord(int main_row) {
 
 void TTreesPanel::ChooseTypedWord() {
   TSkeinSession* s = window_.Session();
-  if (!s || TreesUpdating()) return;
+  if (!s) return;
+  if (TreesUpdating()) {
+    // A look-up in the details tree runs: the word is chosen at its end.
+    if (in_lookup_) choose_typed_pending_ = true;
+    return;
+  }
+  choose_typed_pending_ = false;
   const int32_t row = s->LookupMainWord(S(type_in_->text()));
   if (row < 0) return;
   const QModelIndex found = main_words_model_->index(row, 0);
@@ -126,6 +132,7 @@ void TTreesPanel::DetailsLookupEnded(int32_t row, const TJobOutcome& outcome) {
     pending_lookup_.reset();
     TypedLookup(text);
   }
+  if (choose_typed_pending_ && !TreesUpdating()) ChooseTypedWord();
 }
 
 // ---- the Skein command and the details tree
