@@ -266,22 +266,18 @@ class FirstHourTest : public QObject {
 
     // ---- Stop during a build: nothing half-built is shown, the window
     // says so and offers the dialog again
+    // (The job's name is set before its thread starts: the hook reads it on
+    // the worker.)
     std::atomic<int> calls{0};
-    std::atomic<bool> armed{false};
-    QObject::connect(&w.Jobs(), &TJobRunner::busyChanged, &w, [&](bool busy) {
-      if (busy) armed = w.Jobs().JobName() == "pairs";
-    });
     SetYieldIntervalMs(0);
     test::SetYieldHook([&] {
-      if (armed && ++calls == 5) RaiseStopLevel();
+      if (w.Jobs().JobName() == "pairs" && ++calls == 5) RaiseStopLevel();
     });
-    QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     w.Dispatch(tag::kNew);
     QVERIFY(wiz.isVisible());
     QVERIFY(Press(w, wiz.Build1()));
     test::SetYieldHook({});
     SetYieldIntervalMs(50);
-    armed = false;
     QVERIFY(calls >= 5);
     QCOMPARE(w.StatusText(2), QString("stopped"));
     QCOMPARE(w.StatusText(8), QString("base pairs incomplete: build again"));

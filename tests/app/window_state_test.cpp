@@ -60,21 +60,18 @@ class WindowStateTest : public QObject {
   // the job named `job`; false when the flow did not end or the job never
   // came that far.
   static bool RunStopped(TFormSkein& w, TSkeinStep step, const std::string& job, int at = 5) {
-    std::atomic<bool> armed{false};
+    // The job's name is set before its thread starts and stays while it
+    // runs: the hook reads it on the worker.
     std::atomic<int> calls{0};
-    const auto link = QObject::connect(&w.Jobs(), &TJobRunner::busyChanged, &w, [&](bool busy) {
-      if (busy) armed = w.Jobs().JobName() == job;
-    });
     SetYieldIntervalMs(0);
     test::SetYieldHook([&] {
-      if (armed && ++calls == at) RaiseStopLevel();
+      if (w.Jobs().JobName() == job && ++calls == at) RaiseStopLevel();
     });
     QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     w.Flow().RunBuildFlow(step);
     const bool ended = test::WaitForFlow(w, finished);
     test::SetYieldHook({});
     SetYieldIntervalMs(50);
-    QObject::disconnect(link);
     return ended && calls >= at;
   }
 
@@ -152,9 +149,12 @@ class WindowStateTest : public QObject {
     }
   }
 
-  // Stop while the index loads, before any file is touched: the results
-  // are whole, so they show again, with "stopped" and the dialog.
-  void stopWhileLoadingShowsTheResultsAgain() {
+  // Stop pressed as a build starts, with results shown. When the stop is
+  // seen while the index loads (the sample loads too fast to be sure of
+  // it), no file was touched: the results show again. When the pair build
+  // has begun, they are gone. Either way: "stopped", what is missing, the
+  // dialog again.
+  void stopAsABuildStarts() {
     const std::string tokens = sample_->Fresh("stopped-open", true);
     auto a = Open(tokens);
     QVERIFY(a);
@@ -170,14 +170,14 @@ class WindowStateTest : public QObject {
     QCOMPARE(w.StatusText(2), QString("stopped"));
     QVERIFY(a->Wizard()->isVisible());
     if (w.Session()) {
-      // The index had loaded when the stop was seen.
       QCOMPARE(w.RunState(), TFormSkein::TRunState::working);
       QCOMPARE(w.Trees().MainWordsModel()->rowCount(), rows);
       QCOMPARE(w.StatusText(0), Q(IntToDecStr(rows)));
       QVERIFY(w.StatusText(8).isEmpty());
     } else {
       QCOMPARE(w.RunState(), TFormSkein::TRunState::tool_name);
-      QCOMPARE(w.StatusText(8), QString("the index was not loaded: Show opens it"));
+      QCOMPARE(w.StatusText(8), QString("base pairs incomplete: build again"));
+      QVERIFY(w.StatusText(0).isEmpty());
     }
   }
 
