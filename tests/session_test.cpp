@@ -189,6 +189,59 @@ TEST_F(Seams, BasePairsOfAnotherIndexAreRefused) {
   }
 }
 
+// What an index still needs is known without loading it: the state read
+// from the files alone is the one a session finds, through every stage
+// (no base pairs, pairs, skeins, a stopped pair step, the index made again),
+// and the step each request leads to follows from it.
+TEST_F(Seams, StateIsKnownWithoutLoadingTheIndex) {
+  SetRelations(4, 0, true);
+  EXPECT_FALSE(ReadIndexState(iso_.dir() / "nowhere.tokens"));
+  using S = std::optional<TSkeinStep>;
+  auto expect = [&](const char* stage, TPairsState pairs, bool skeins, S for_skeins,
+                    S for_main_words) {
+    SCOPED_TRACE(stage);
+    const std::optional<TIndexState> read = ReadIndexState(ChangeFileExt(Tokens_(), ".base_pairs"));
+    ASSERT_TRUE(read);
+    TSkeinSession s(Tokens_());
+    EXPECT_EQ(read->pairs, pairs);
+    EXPECT_EQ(read->pairs, s.State().pairs);
+    EXPECT_EQ(read->pair_entries, s.State().pair_entries);
+    EXPECT_EQ(read->skeins, skeins);
+    EXPECT_EQ(read->skeins, s.State().skeins);
+    EXPECT_EQ(StepToRun(*read, TSkeinStep::pairs), S(TSkeinStep::pairs));
+    EXPECT_EQ(StepToRun(*read, TSkeinStep::skeins), for_skeins);
+    EXPECT_EQ(StepToRun(*read, TSkeinStep::main_words), for_main_words);
+    EXPECT_EQ(s.StepToRun(TSkeinStep::skeins), for_skeins);
+    EXPECT_EQ(s.StepToRun(TSkeinStep::main_words), for_main_words);
+  };
+  expect("index only", TPairsState::none, false, TSkeinStep::pairs, TSkeinStep::pairs);
+  BuildPairs();
+  expect("pairs", TPairsState::complete, false, TSkeinStep::skeins, std::nullopt);
+  BuildSkeins();
+  expect("skeins", TPairsState::complete, true, TSkeinStep::skeins, TSkeinStep::main_words);
+
+  // Stopped half way through the pass.
+  SetYieldIntervalMs(0);
+  int64_t calls = 0;
+  int64_t stop_at = 0;
+  test::SetYieldHook([&] {
+    if (++calls == stop_at) CurrentStop().Set(2);
+  });
+  BuildPairs();
+  ASSERT_GT(calls, 10);
+  stop_at = calls / 2;
+  calls = 0;
+  BuildPairs();
+  test::SetYieldHook(nullptr);
+  CurrentStop().Set(0);
+  expect("pairs stopped", TPairsState::stopped, false, TSkeinStep::pairs, TSkeinStep::pairs);
+
+  BuildPairs();
+  BuildSkeins();
+  WriteTinyIndex(base_, Tokens(CorpusText(8)));
+  expect("index made again", TPairsState::other_index, true, TSkeinStep::pairs, TSkeinStep::pairs);
+}
+
 TEST(BuildRecord, LineRoundTripsAndRejectsOtherLines) {
   TPairBuildRecord r;
   r.complete = true;

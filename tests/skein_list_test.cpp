@@ -61,8 +61,20 @@ namespace {
 
 // The skein list computed both ways, compared line by line (the first line
 // that differs is named).
+// The holder's own detailed cluster list (that of the first main word) is
+// the same object with the same entries after the list by main words.
 void ExpectSameList(T_WholeSkeinHolder& h, int32_t min_freq) {
+  std::vector<int32_t> first{0};
+  h.BuildDetailedClusterlist(first, false);
+  TStrAndClusterDetailsList* own = h.DetailedClusterList.get();
+  const int32_t own_count = own->Count();
+  const std::string own_first = own_count > 0 ? own->Item(0).data.cluster : std::string();
   const TSkeinList plain = SkeinListByMainWords(h, min_freq);
+  ASSERT_EQ(h.DetailedClusterList.get(), own);
+  EXPECT_EQ(own->Count(), own_count);
+  if (own_count > 0) {
+    EXPECT_EQ(own->Item(0).data.cluster, own_first);
+  }
   const TSkeinList fast = SkeinListInOnePass(h, min_freq);
   ASSERT_FALSE(plain.stopped);
   ASSERT_FALSE(fast.stopped);

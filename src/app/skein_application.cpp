@@ -92,9 +92,10 @@ TIndexMakerDialog* TSkeinApplication::IndexMaker() {
   if (!index_maker_) {
     index_maker_ = new TIndexMakerDialog(main_);
     connect(index_maker_, &TIndexMakerDialog::indexOffered, this, [this](const QString& tokens) {
-      if (wizard_->isVisible())
+      if (wizard_->isVisible()) {
         wizard_->IndexFileEdit()->setText(tokens);
-      else
+        wizard_->UpdateBuildButtons();  // the same name may name a new index
+      } else
         main_->Dispatch(3);  // Open: the dialog shows the new index
     });
   }

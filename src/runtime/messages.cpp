@@ -92,7 +92,7 @@ const std::map<std::string, std::string, std::less<>>& Table() {
       {"MVTagsToKeepHandled", "{} tags to keep handled"},
       {"MVTagsToTranslateHandled", "{} tags to translate handled"},
       {"MVTextAllFilesFilter", "Text files (*.txt)|*.txt|All files (*)|*"},
-      {"MVToSeeSkeinDetailsDoubleClick", "double-click a word to see its skein details"},
+      {"MVToSeeSkeinDetailsDoubleClick", "double-click words, then press Skein"},
       {"MVToSeeSkeinDetailsGetWordsIntoListbox",
        "to see skein details, get words into the list box and press the Skein button"},
       {"MVTypeIn", "Type-in"},

@@ -19,6 +19,43 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// What exists of the skein files beside the index `tokens`, read through a
+// holder whose base-pairs name is set (its store is opened when needed).
+TIndexState ReadStateOf(T_WholeSkeinHolder& h, const std::string& tokens) {
+  TIndexState state;
+  if (!DriveAndFileExist(h.BasePairsFilename())) return state;
+  try {
+    state.pair_entries = h.BasePairsEntries();
+  } catch (const EStreamError& e) {
+    // A file the store may not open for changes (a link, a FIFO, a file of
+    // another user): the pair step makes new files in its place.
+    state.pairs = TPairsState::foreign;
+    state.pair_entries = -1;
+    state.problem = e.what();
+    return state;
+  }
+  if (state.pair_entries < 0) {
+    state.pairs = TPairsState::foreign;
+    return state;
+  }
+  if (state.pair_entries == 0) return state;
+  TMorvaneStringlist notes;
+  auto& bi = *h.base_pairs_index->indexfile;
+  bi.Seek(h.NotesPositionInBaseIndex());
+  notes.ReadFromStream(bi);
+  state.record = FindBuildRecord(notes);
+  if (!state.record)
+    state.pairs = TPairsState::unchecked;
+  else if (!state.record->complete)
+    state.pairs = TPairsState::stopped;
+  else if (state.record->index_id != IndexIdentity(tokens))
+    state.pairs = TPairsState::other_index;
+  else
+    state.pairs = TPairsState::complete;
+  state.skeins = h.IndexSKFileOK();
+  return state;
+}
+
 }  // namespace
 
 std::string IndexTokensName(const std::string& index) {
@@ -73,6 +110,29 @@ TMutual_info_settings32 PairSettings(const TPairOverrides& o) {
   return r;
 }
 
+std::optional<TIndexState> ReadIndexState(const std::string& index) {
+  const std::string tokens = IndexTokensName(index);
+  if (!DriveAndFileExist(tokens)) return std::nullopt;
+  textsett_rec32 ts;
+  GetTextSettings(ts);
+  T_WholeSkeinHolder h(nullptr, nullptr, nullptr, ts, false, false, nullptr, nullptr);
+  h.SetBasePairsFilename(tokens);
+  return ReadStateOf(h, tokens);
+}
+
+std::optional<TSkeinStep> StepToRun(const TIndexState& st, TSkeinStep step) {
+  // Pairs that a stopped step left, or that another index made, are not
+  // used; they are built again like missing ones.
+  const bool unusable = st.pairs == TPairsState::stopped || st.pairs == TPairsState::other_index;
+  if (step == TSkeinStep::pairs || st.pair_entries == 0 || unusable) return TSkeinStep::pairs;
+  if (step == TSkeinStep::skeins && st.pair_entries > 0) return TSkeinStep::skeins;
+  // The skeins asked for with a base-pairs file of another kind fall
+  // through here.
+  if (step == TSkeinStep::main_words && st.pair_entries > 0 && st.skeins)
+    return TSkeinStep::main_words;
+  return std::nullopt;
+}
+
 TSkeinSession::TSkeinSession(const std::string& index, TSessionHooks hooks)
     : tokens_(IndexTokensName(index)) {
   if (!DriveAndFileExist(tokens_))
@@ -98,38 +158,7 @@ TSkeinSession::TSkeinSession(const std::string& index, TSessionHooks hooks)
 TSkeinSession::~TSkeinSession() = default;
 
 void TSkeinSession::ReadState() {
-  state_ = TIndexState{};
-  T_WholeSkeinHolder& h = *holder_;
-  if (!DriveAndFileExist(h.BasePairsFilename())) return;
-  try {
-    state_.pair_entries = h.BasePairsEntries();
-  } catch (const EStreamError& e) {
-    // A file the store may not open for changes (a link, a FIFO, a file of
-    // another user): the pair step makes new files in its place.
-    state_.pairs = TPairsState::foreign;
-    state_.pair_entries = -1;
-    state_.problem = e.what();
-    return;
-  }
-  if (state_.pair_entries < 0) {
-    state_.pairs = TPairsState::foreign;
-    return;
-  }
-  if (state_.pair_entries == 0) return;
-  TMorvaneStringlist notes;
-  auto& bi = *h.base_pairs_index->indexfile;
-  bi.Seek(h.NotesPositionInBaseIndex());
-  notes.ReadFromStream(bi);
-  state_.record = FindBuildRecord(notes);
-  if (!state_.record)
-    state_.pairs = TPairsState::unchecked;
-  else if (!state_.record->complete)
-    state_.pairs = TPairsState::stopped;
-  else if (state_.record->index_id != IndexIdentity(tokens_))
-    state_.pairs = TPairsState::other_index;
-  else
-    state_.pairs = TPairsState::complete;
-  state_.skeins = h.IndexSKFileOK();
+  state_ = ReadStateOf(*holder_, tokens_);
 }
 
 void TSkeinSession::ApplyBuildRelations() {
@@ -176,19 +205,8 @@ void TSkeinSession::RequireSkeins() const {
 }
 
 std::optional<TSkeinStep> TSkeinSession::StepToRun(TSkeinStep step) const {
-  const TIndexState& st = state_;
-  const bool exists = DriveAndFileExist(holder_->BasePairsFilename());
-  // Pairs that a stopped step left, or that another index made, are not
-  // used; they are built again like missing ones.
-  const bool unusable = st.pairs == TPairsState::stopped || st.pairs == TPairsState::other_index;
-  if (step == TSkeinStep::pairs || !exists || st.pair_entries == 0 || unusable)
-    return TSkeinStep::pairs;
-  if (step == TSkeinStep::skeins && st.pair_entries > 0) return TSkeinStep::skeins;
-  // The skeins asked for with a base-pairs file of another kind fall
-  // through here.
-  if (step == TSkeinStep::main_words && st.pair_entries > 0 && st.skeins)
-    return TSkeinStep::main_words;
-  return std::nullopt;
+  if (!DriveAndFileExist(holder_->BasePairsFilename())) return TSkeinStep::pairs;
+  return skein::StepToRun(state_, step);
 }
 
 TPairsResult TSkeinSession::BuildPairs(const TMutual_info_settings32& relations) {

@@ -88,6 +88,21 @@ struct TIndexState {
   std::string problem;
 };
 
+// What exists of the skein files of the index named by any file of its set,
+// read without loading the index (a session on it would find the same
+// State()); none when its ".tokens" file does not exist. Raises EMorvane
+// when the base-pairs files cannot be read as a whole.
+std::optional<TIndexState> ReadIndexState(const std::string& index);
+
+// The step to run when a front end asks for `step` on an index in this
+// state: the base pairs when asked for, or when they are missing, empty,
+// stopped before their end or made from another index; else the skeins
+// when asked for and the base pairs have entries; else the main words when
+// asked for and the skeins are built. None when the step asked for cannot
+// run (a base-pairs file of another kind, the main words before the
+// skeins).
+std::optional<TSkeinStep> StepToRun(const TIndexState& state, TSkeinStep step);
+
 // What the holder is created with beside the index name.
 struct TSessionHooks {
   TOnGetCentreOfMainForm on_centre;
@@ -149,12 +164,8 @@ class TSkeinSession {
 
   const std::string& TokensName() const { return tokens_; }
   const TIndexState& State() const { return state_; }
-  // The step to run when a front end asks for `step`: the base pairs when
-  // asked for, or when they are missing, empty, stopped before their end or
-  // made from another index; else the skeins when asked for and the base
-  // pairs have entries; else the main words when asked for and the skeins
-  // are built. None when the step asked for cannot run (a base-pairs file
-  // of another kind, the main words before the skeins).
+  // The step to run when a front end asks for `step` (StepToRun above on
+  // State(); the base pairs when their file is gone since).
   std::optional<TSkeinStep> StepToRun(TSkeinStep step) const;
 
   // Raises ENeedsStep unless the base pairs (and, for RequireSkeins, the

@@ -1,10 +1,12 @@
 #include "skein/skein_list.h"
 
 #include <map>
+#include <memory>
 
 #include "runtime/progress.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
+#include "skein/cluster_details.h"
 #include "skein/skein_holder.h"
 
 namespace skein {
@@ -20,6 +22,13 @@ void AppendSkeinListLine(TSkeinList& list, std::string_view text, int32_t count)
 TSkeinList SkeinListByMainWords(T_WholeSkeinHolder& h, int32_t min_freq) {
   TSkeinList result;
   if (!h.MainWords) return result;
+  // The detailed cluster list of the caller (a details tree may show it) is
+  // set aside, untouched, and back in place however the pass ends.
+  struct TKeepList {
+    T_WholeSkeinHolder& h;
+    std::unique_ptr<TStrAndClusterDetailsList> kept;
+    ~TKeepList() { h.DetailedClusterList = std::move(kept); }
+  } keep{h, std::move(h.DetailedClusterList)};
   TProgressClass& progress = Progress();
 
   // The working list, kept sorted without regard to letter case: by the

@@ -39,7 +39,8 @@ void AppendSkeinListLine(TSkeinList& list, std::string_view text, int32_t count)
 // and the index's TotalTokensInIndex set (ExportSkeinList sets both from
 // the settings store and the index).
 //
-// Replaces the holder's detailed cluster list by each main word's in turn.
+// Builds each main word's detailed cluster list in turn; the holder's own
+// list is set aside meanwhile and is the same object, unchanged, at the end.
 TSkeinList SkeinListByMainWords(T_WholeSkeinHolder& holder, int32_t min_freq);
 // Leaves the detailed cluster list alone, unless the skein records are not
 // as the skein step writes them (a word twice in one record, a word whose

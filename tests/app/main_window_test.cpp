@@ -149,18 +149,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.RunState(), TFormSkein::TRunState::working);
     QCOMPARE(w.StatusText(2), Done());
     QVERIFY(wiz.isVisible());
-    QVERIFY(!wiz.Build1()->isEnabled());
+    QVERIFY(wiz.Build1()->isEnabled());
     QVERIFY(wiz.Build2()->isEnabled());
     QVERIFY(messages_.shown.empty());
 
-    // Choice 1 then builds the skeins: the second Build button goes off.
+    // Choice 1 then builds the skeins; both Build buttons stay usable.
     finished.clear();
     QVERIFY(wiz.AcceptIndex(1));
     QVERIFY(test::WaitForFlow(w, finished));
     QVERIFY(test::fs::exists(ChangeFileExt(tokens, ".base_index_sk")));
     QVERIFY(w.Session()->State().skeins);
     QVERIFY(wiz.isVisible());
-    QVERIFY(!wiz.Build2()->isEnabled());
+    QVERIFY(wiz.Build1()->isEnabled());
+    QVERIFY(wiz.Build2()->isEnabled());
     QCOMPARE(w.StatusText(2), Done());
 
     // Show fills the main tree.
@@ -186,7 +187,7 @@ class MainWindowTest : public QObject {
     QVERIFY(w.Session()->State().pair_entries > 0);
     QCOMPARE(w.Trees().MainWordsModel()->rowCount(), 0);
     QVERIFY(a->Wizard()->isVisible());
-    QVERIFY(!a->Wizard()->Build1()->isEnabled());
+    QVERIFY(a->Wizard()->Build1()->isEnabled());
     QVERIFY(a->Wizard()->Build2()->isEnabled());
   }
 
@@ -258,13 +259,13 @@ class MainWindowTest : public QObject {
   }
 
   // Stop pressed four times during a build: the job's level stays at 3; the
-  // stopped pair build ends the flow without the getting-started dialog.
+  // flow ends stopped, saying what is missing, with the getting-started
+  // dialog again.
   void stopFourTimes() {
     const std::string tokens = sample_->Fresh("stop", false);
     auto a = Start();
     TFormSkein& w = *a->Main();
     StoredFile().filename = tokens;
-    const QString status_before = w.StatusText(2);
     QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     w.Flow().RunBuildFlow(TSkeinStep::pairs);
     QVERIFY(w.Building());
@@ -273,11 +274,14 @@ class MainWindowTest : public QObject {
     QVERIFY(test::WaitForFlow(w, finished));
     QCOMPARE(w.Jobs().StopLevel(), 3);
     QVERIFY(!w.Building());
-    QVERIFY(!a->Wizard()->isVisible());
+    QVERIFY(a->Wizard()->isVisible());
     // Stopped while the index loaded (or, at the latest, as the pair build
-    // began): nothing built, no "done".
-    QVERIFY(w.StatusText(2) != Done() || status_before == Done());
+    // began): nothing built, nothing to show.
+    QCOMPARE(w.StatusText(2), QString("stopped"));
+    QVERIFY(!w.StatusText(8).isEmpty());
+    QCOMPARE(w.RunState(), TFormSkein::TRunState::tool_name);
     // The next job starts at level 0.
+    a->Wizard()->hide();
     finished.clear();
     w.Flow().RunBuildFlow(TSkeinStep::pairs);
     QCOMPARE(w.Jobs().StopLevel(), 0);
@@ -366,6 +370,7 @@ class MainWindowTest : public QObject {
     QSignalSpy finished(&w.Flow(), &TBuildFlow::finished);
     QVERIFY(test::WaitForFlow(w, finished));
     a->Wizard()->Build1()->setEnabled(false);
+    SetWordListIndexFilename(tokens);
     w.Dispatch(tag::kNew);
     QVERIFY(w.Session() == nullptr);
     QCOMPARE(w.RunState(), TFormSkein::TRunState::tool_name);
@@ -373,6 +378,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.windowTitle(), Q(Tool_Name(tool_skein)));
     QVERIFY(a->Wizard()->isVisible());
     QVERIFY(a->Wizard()->Build1()->isEnabled());
+    QVERIFY(a->Wizard()->Build2()->isEnabled());
     a->Wizard()->hide();
 
     finished.clear();

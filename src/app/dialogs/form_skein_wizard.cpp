@@ -19,6 +19,7 @@
 #include "runtime/settings_store.h"
 #include "runtime/signature.h"
 #include "runtime/text.h"
+#include "skein/session.h"
 
 namespace skein::app {
 
@@ -31,6 +32,23 @@ QString DialogFilter(const std::string& pairs) {
   QStringList out;
   for (int i = 0; i < parts.size(); i += 2) out << parts[i];
   return out.join(";;");
+}
+
+// Why the skein step cannot run on base pairs in this state.
+QString PairsMissing(const TIndexState& state) {
+  switch (state.pairs) {
+    case TPairsState::stopped:
+      return QObject::tr("the base pairs of this index are incomplete: build them again");
+    case TPairsState::other_index:
+      return QObject::tr(
+          "the base pairs beside this index were made from another index: build them again");
+    case TPairsState::foreign:
+      return state.problem.empty()
+                 ? QObject::tr("the base-pairs file beside this index is not one of this tool")
+                 : Q(state.problem);
+    default:
+      return QObject::tr("no base pairs of this index yet: build them first");
+  }
 }
 
 }  // namespace
@@ -84,6 +102,7 @@ TFormSkeinWizard::TFormSkeinWizard(QWidget* parent) : QDialog(parent) {
   connect(show_, &QPushButton::clicked, this, [this] { AcceptIndex(2); });
   connect(help_, &QPushButton::clicked, this, [] { OpenHelp(tag::kHelpWizard); });
   connect(make_index_, &QPushButton::clicked, this, &TFormSkeinWizard::makeIndexRequested);
+  connect(edit_, &QLineEdit::textChanged, this, &TFormSkeinWizard::UpdateBuildButtons);
 
   auto* top = new QHBoxLayout;
   top->addWidget(make_index_);
@@ -118,11 +137,35 @@ void TFormSkeinWizard::ShowModal() {
   show();
   raise();
   activateWindow();
+  UpdateBuildButtons();
 }
 
 void TFormSkeinWizard::showEvent(QShowEvent* event) {
   edit_->setText(Q(GetWordListIndexFilename()));
+  UpdateBuildButtons();
   QDialog::showEvent(event);
+}
+
+void TFormSkeinWizard::UpdateBuildButtons() {
+  const std::string t = Trim(S(edit_->text()));
+  const std::string tokens = ChangeFileExt(t, ".tokens");
+  const bool index = !t.empty() && DriveAndFileExist(tokens);
+  bool pairs = false;
+  QString why_not_pairs = tr("no index at this name: make one from texts first");
+  if (index) {
+    try {
+      const std::optional<TIndexState> state = ReadIndexState(tokens);
+      pairs = state && StepToRun(*state, TSkeinStep::skeins) == TSkeinStep::skeins;
+      if (state && !pairs) why_not_pairs = PairsMissing(*state);
+    } catch (const std::exception& e) {
+      why_not_pairs = Q(e.what());
+    }
+  }
+  build1_->setEnabled(index);
+  build1_->setToolTip(index ? tr("build the base pairs of the index")
+                            : tr("no index at this name: make one from texts first"));
+  build2_->setEnabled(pairs);
+  build2_->setToolTip(pairs ? tr("build the skeins from the base pairs") : why_not_pairs);
 }
 
 void TFormSkeinWizard::Browse() {

@@ -13,7 +13,12 @@
 // emits nothing.
 //
 // Showing (every time) puts the settings store's index file name into the
-// edit. Which Build buttons are enabled is the main window's business.
+// edit. The Build buttons follow the index the edit names, checked when the
+// name changes, when the dialog shows and when asked (UpdateBuildButtons):
+// the first is enabled when the index exists, the second when base pairs
+// the skein step can use exist beside it (the core's StepToRun on the state
+// of its files, read without loading the index); a disabled button's
+// tooltip says why.
 #pragma once
 
 #include <QDialog>
@@ -43,6 +48,8 @@ class TFormSkeinWizard : public QDialog {
 
   // Shows the dialog modally without blocking the caller.
   void ShowModal();
+  // Enables the Build buttons as the index named in the edit allows.
+  void UpdateBuildButtons();
 
  signals:
   void stageChosen(int stage);

@@ -45,10 +45,6 @@ void TBuildFlow::HideWizard() {
   if (wizard_) wizard_->hide();
 }
 
-void TBuildFlow::EnableFirstBuild() {
-  if (wizard_) wizard_->Build1()->setEnabled(true);
-}
-
 void TBuildFlow::ShowWizardAgain() {
   if (wizard_ && !window_.ClosingAfterJob()) wizard_->ShowModal();
 }
@@ -106,7 +102,10 @@ void TBuildFlow::IndexOpened(TSkeinStep step, std::unique_ptr<TSkeinSession> ses
   }
   if (!window_.ReportOutcome(outcome) || !session) {
     emit indexLoaded(false);
-    emit finished();
+    if (outcome.Stopped())
+      EndStopped(step);
+    else
+      emit finished();
     return;
   }
   window_.SetSession(std::move(session));
@@ -115,7 +114,7 @@ void TBuildFlow::IndexOpened(TSkeinStep step, std::unique_ptr<TSkeinSession> ses
   if (outcome.Stopped()) {
     // Stop pressed while the index loaded: nothing is built (a pair build
     // begins by replacing the files it writes).
-    emit finished();
+    EndStopped(step);
     return;
   }
 
@@ -150,8 +149,13 @@ void TBuildFlow::BuildPairsStep() {
   window_.StartJob(
       "pairs", [s, result] { *result = s->BuildPairs(PairSettings({})); },
       [this, result](const TJobOutcome& outcome) {
-        // A failed or stopped pair build ends the flow at once.
-        if (!window_.ReportOutcome(outcome) || outcome.Stopped() || result->stopped) {
+        // A failed pair build ends the flow at once.
+        const bool ok = window_.ReportOutcome(outcome);
+        if (outcome.Stopped() || result->stopped) {
+          EndStopped(TSkeinStep::pairs, outcome.ok);
+          return;
+        }
+        if (!ok) {
           emit finished();
           return;
         }
@@ -162,10 +166,6 @@ void TBuildFlow::BuildPairsStep() {
                             "percentage (Settings > Relationship choices)."));
           emit finished();
           return;
-        }
-        if (wizard_) {
-          wizard_->Build1()->setEnabled(false);
-          wizard_->Build2()->setEnabled(true);
         }
         Finish();
         ShowWizardAgain();
@@ -179,16 +179,72 @@ void TBuildFlow::BuildSkeinsStep() {
   window_.StartJob(
       "skeins", [s, result] { *result = s->BuildSkeins(); },
       [this, result](const TJobOutcome& outcome) {
-        const bool built = window_.ReportOutcome(outcome) && !outcome.Stopped() && !result->stopped;
-        if (built && wizard_) wizard_->Build2()->setEnabled(false);
+        const bool ok = window_.ReportOutcome(outcome);
+        if (outcome.Stopped() || result->stopped) {
+          EndStopped(TSkeinStep::skeins, outcome.ok);
+          return;
+        }
         Finish();
-        if (built) ShowWizardAgain();
+        if (ok) ShowWizardAgain();
       },
       TJobShows::progress_window, true);
 }
 
 void TBuildFlow::MainWordsShown() {
+  if (stopped_note_) {
+    // The results shown again after a stop.
+    const QString note = *stopped_note_;
+    stopped_note_.reset();
+    SayStopped(note);
+    return;
+  }
   Finish();
+}
+
+void TBuildFlow::EndStopped(TSkeinStep step, bool state_known) {
+  Progress().Hide();
+  TSkeinSession* s = window_.Session();
+  std::optional<TIndexState> state;
+  QString missing;
+  if (!state_known) {
+    // The step ended by raising: what it wrote is taken as unusable.
+    state = TIndexState{};
+    if (step == TSkeinStep::skeins) state = s->State();
+    state->skeins = false;
+  } else if (s) {
+    state = s->State();
+  } else {
+    try {
+      state = ReadIndexState(StoredFile().filename);
+    } catch (const std::exception& e) {
+      missing = Q(e.what());  // the base-pairs files cannot be read
+    }
+  }
+  const bool pairs = state && StepToRun(*state, TSkeinStep::skeins) == TSkeinStep::skeins;
+  if (state && !pairs)
+    missing = state->pairs == TPairsState::stopped || step == TSkeinStep::pairs
+                  ? tr("base pairs incomplete: build again")
+                  : tr("no base pairs: build them");
+  else if (state && !state->skeins)
+    missing = step == TSkeinStep::skeins ? tr("skeins incomplete: build again")
+                                         : tr("skeins not built: build them");
+  else if (!s && missing.isEmpty())
+    missing = tr("the index was not loaded: Show opens it");
+  if (s && missing.isEmpty() && !window_.ClosingAfterJob()) {
+    // Nothing the results need was touched: they show again.
+    stopped_note_ = missing;
+    emit mainWordsWanted();
+    return;
+  }
+  emit resultsGone();
+  SayStopped(missing);
+}
+
+void TBuildFlow::SayStopped(const QString& missing) {
+  window_.SetStatusText(status_panel::kStatusText, tr("stopped"));
+  window_.SetStatusText(status_panel::kLongMessage, missing);
+  emit finished();
+  ShowWizardAgain();
 }
 
 void TBuildFlow::Finish() {

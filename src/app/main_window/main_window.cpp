@@ -174,6 +174,15 @@ void TFormSkein::ConnectPieces() {
     ShowWorkingPanel();
   });
   connect(flow_, &TBuildFlow::makeIndexRequested, this, &TFormSkein::makeIndexRequested);
+  // A stop left nothing whole to show: no counts of results that are gone.
+  connect(flow_, &TBuildFlow::resultsGone, this, [this] {
+    trees_->CloseResults();
+    SetSession(nullptr);
+    ShowToolNamePanel();
+    ResetCaption();
+    for (int panel : {status_panel::kThisPercent, status_panel::kOverallPercent})
+      SetStatusText(panel, {});
+  });
   // File > Open concordance request file..., after Make an index.
   if (QAction* make_index = ActionOf(tag::kMakeIndex))
     for (QObject* o : make_index->associatedObjects())

@@ -300,7 +300,6 @@ void TFormSkein::CloseCurrentResults() {
   trees_->CloseResults();
   FreeHolder(true);
   ShowToolNamePanel();
-  flow_->EnableFirstBuild();
 }
 
 void TFormSkein::LastFile() {

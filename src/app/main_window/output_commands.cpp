@@ -206,8 +206,9 @@ void TOutputCommands::ListAllSkeinsCommand() {
 bool TOutputCommands::RunSkeinListExport(const QString& file, int min_freq) {
   TSkeinSession* s = window_.Session();
   if (!s || window_.Jobs().Busy()) return false;
-  // Each main word's list replaces the session's detail list, which the
-  // details tree's rows refer to.
+  // The job reads the session's lists: both trees answer no texts
+  // meanwhile, and the details tree keeps its rows (the export leaves the
+  // detail list they refer to as it is).
   trees_.HoldMainWords(true);
   const std::string name = S(file);
   auto result = std::make_shared<TSkeinListResult>();

@@ -7,8 +7,8 @@
 //
 // The long parts run as jobs: the hand-over, the writer and the skein list.
 // A job works on copies (the rows of a tree to write) or on the session
-// while the window leaves it alone; the skein list replaces the session's
-// detail list, so the details tree is emptied before it starts.
+// while the window leaves it alone; during the skein list both trees are
+// held (they answer no texts) and the details tree keeps its rows.
 #pragma once
 
 #include <QObject>

@@ -27,8 +27,8 @@ class TShownTrees {
   virtual std::optional<TExportTree> ExportTree(int32_t* selected_row = nullptr) const = 0;
   // Whether the main words are being filled or held.
   virtual bool MainWordsUpdating() const = 0;
-  // While held the main words are in their updating state and the details
-  // tree is empty (a job replaces the detail list its rows refer to).
+  // While held both trees are in their updating state and answer no texts
+  // (a job reads the session's lists); the details tree keeps its rows.
   virtual void HoldMainWords(bool hold) = 0;
   // The keyboard focus to the details tree when it shows and takes it.
   virtual void FocusDetails() = 0;

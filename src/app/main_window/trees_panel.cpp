@@ -98,8 +98,10 @@ QWidget* TTreesPanel::CreateLeftSide(QWidget* parent) {
   skein_button_ = new QToolButton(side);
   skein_button_->setObjectName("ElPopupButtonSkein");
   skein_button_->setIcon(DrawnIcon(TIcon::skein));
-  skein_button_->setIconSize(QSize(32, 32));
-  skein_button_->setFixedSize(48, 40);
+  skein_button_->setIconSize(QSize(24, 24));
+  skein_button_->setText(tr("Skein"));
+  skein_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  skein_button_->setFixedHeight(40);
   skein_button_->setToolTip(tr("Skeins: show the skeins of the chosen words"));
   connect(skein_button_, &QToolButton::clicked, this,
           [this] { emit commandRequested(tag::kSkeins); });
@@ -221,8 +223,9 @@ void TTreesPanel::ConnectMainTree() {
   connect(selected_words_, &TSelectedWordsList::contextHelpRequested, this,
           [] { OpenHelp(tag::kHelpSelected); });
 
-  // Typed look-up.
+  // Typed look-up; Enter chooses the main word the text finds.
   type_in_->installEventFilter(new TKeyUpFilter(this, [this] { TypedLookup(type_in_->text()); }));
+  connect(type_in_, &QLineEdit::returnPressed, this, &TTreesPanel::ChooseTypedWord);
 }
 
 void TTreesPanel::ConnectDetailsTree() {
@@ -281,7 +284,10 @@ void TTreesPanel::CloseResults() {
 }
 
 void TTreesPanel::SetAsTree(bool on) {
+  if (as_tree_setting_ == on) return;
+  as_tree_setting_ = on;
   as_tree_box_->setChecked(on);
+  level_spin_->setEnabled(on);
 }
 
 void TTreesPanel::SetCommandsEnabled(bool skein_offered, bool busy) {
@@ -314,8 +320,7 @@ void TTreesPanel::FillMainWords() {
       ss.sort_by_frequency() ? TMVSkeinSort::sk_frequency : TMVSkeinSort::sk_alphabetical;
   ClearMainTree();
   main_words_model_->SetUpdating(true);
-  as_tree_box_->setChecked(ss.show_as_tree());
-  level_spin_->setEnabled(ss.show_as_tree());
+  SetAsTree(ss.show_as_tree());
   window_.SetStatusText(status_panel::kStatusText, Q(Msg("MVSort")));
   window_.StartJob(
       "main words", [s, sort] { s->BuildMainWords(sort); },
@@ -395,9 +400,11 @@ bool TTreesPanel::MainWordsUpdating() const {
 }
 
 void TTreesPanel::HoldMainWords(bool hold) {
-  if (hold) ClearDetailsTree();
   main_words_model_->SetUpdating(hold);
-  if (!hold) main_words_view_->viewport()->update();
+  details_model_->SetUpdating(hold);
+  if (hold) return;
+  main_words_view_->viewport()->update();
+  details_view_->viewport()->update();
 }
 
 void TTreesPanel::FocusDetails() {

@@ -76,6 +76,10 @@ class TTreesPanel : public QWidget, private TShownTrees {
   // Close: both trees (with their clearing texts), the notes and the
   // selected words emptied.
   void CloseResults();
+  // The settings' "as Tree" value (each fill of the main words and each
+  // settings refresh): the box and the outline level follow it when it
+  // differs from the value they last followed, so a box the user set stays
+  // as set while the settings say the same.
   void SetAsTree(bool on);
   // Which commands are offered: the Skein button and the details toolbar.
   void SetCommandsEnabled(bool skein_offered, bool busy);
@@ -93,6 +97,9 @@ class TTreesPanel : public QWidget, private TShownTrees {
   // Adds the main word of a main-tree row to the selected-words list
   // (double click, a drop), once.
   void ChooseMainWord(int main_row);
+  // Enter in the type-in edit: the main word its text finds is chosen (at
+  // the end of a look-up in the details tree when one runs).
+  void ChooseTypedWord();
   // Header clicks: alphabetical for the first column, by frequency for the
   // others.
   void MainTreeHeaderClicked(int section);
@@ -169,8 +176,10 @@ class TTreesPanel : public QWidget, private TShownTrees {
   TWindowServices& window_;
   int level_ = 1;
   bool as_tree_ = false;
+  std::optional<bool> as_tree_setting_;  // the settings' value the box last followed
   bool in_lookup_ = false;
   std::optional<QString> pending_lookup_;                    // typed while a look-up ran
+  bool choose_typed_pending_ = false;                        // Enter while a look-up ran
   TMVSkeinSort main_order_ = TMVSkeinSort::sk_alphabetical;  // of the main tree's rows
   std::vector<int32_t> selected_items_;  // main-tree rows of the last Skein command
   QTreeView* selected_view_ = nullptr;

@@ -56,6 +56,23 @@ void TTreesPanel::ChooseMainWord(int main_row) {
   selected_words_->AddWord(main_words_model_->Word(main_row), slot);
 }
 
+void TTreesPanel::ChooseTypedWord() {
+  TSkeinSession* s = window_.Session();
+  if (!s) return;
+  if (TreesUpdating()) {
+    // A look-up in the details tree runs: the word is chosen at its end.
+    if (in_lookup_) choose_typed_pending_ = true;
+    return;
+  }
+  choose_typed_pending_ = false;
+  const int32_t row = s->LookupMainWord(S(type_in_->text()));
+  if (row < 0) return;
+  const QModelIndex found = main_words_model_->index(row, 0);
+  main_words_view_->setCurrentIndex(found);
+  main_words_view_->scrollTo(found, QAbstractItemView::PositionAtCenter);
+  ChooseMainWord(row);
+}
+
 void TTreesPanel::MainTreeHeaderClicked(int section) {
   TSkeinSession* s = window_.Session();
   if (!s || TreesUpdating()) return;
@@ -115,6 +132,7 @@ void TTreesPanel::DetailsLookupEnded(int32_t row, const TJobOutcome& outcome) {
     pending_lookup_.reset();
     TypedLookup(text);
   }
+  if (choose_typed_pending_ && !TreesUpdating()) ChooseTypedWord();
 }
 
 // ---- the Skein command and the details tree
@@ -199,8 +217,10 @@ void TTreesPanel::DetailsBuilt(bool from_skein_command, std::unique_ptr<TDetails
                                int32_t variants, const TJobOutcome& outcome) {
   const bool ok = window_.ReportOutcome(outcome);
   // A list the user stopped in the Skein command is not shown.
-  if (ok && !(from_skein_command && outcome.Stopped()) && tree)
+  if (ok && !(from_skein_command && outcome.Stopped()) && tree) {
     FillDetailsTree(std::move(tree), variants);
+    if (from_skein_command) pages_->setCurrentWidget(details_view_);
+  }
   if (!from_skein_command) RestoreCountPanels();
   emit treesCommandFinished();
 }
