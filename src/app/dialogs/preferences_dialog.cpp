@@ -21,6 +21,7 @@
 #include "app/centred_message.h"
 #include "app/language_list.h"
 #include "app/qt_text.h"
+#include "app/windows/on_screen.h"
 #include "runtime/errors.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
@@ -320,8 +321,24 @@ void TPreferencesDialog::OpenAt(int page) {
   pages_->setCurrentIndex(std::clamp(page, 0, page_count_ - 1));
   setWindowModality(Qt::ApplicationModal);
   show();
+  FitPages();
   raise();
   activateWindow();
+}
+
+void TPreferencesDialog::FitPages() {
+  // The pages share one size: the dialog grows by what the largest page
+  // lacks, as far as the screen has room, then lies inside the screen.
+  layout()->activate();
+  QSize grow(0, 0);
+  for (int i = 0; i < pages_->count(); ++i) {
+    auto* scroll = qobject_cast<QScrollArea*>(pages_->widget(i));
+    if (!scroll || !scroll->widget()) continue;
+    const QSize lack = scroll->widget()->sizeHint() - scroll->maximumViewportSize();
+    grow = grow.expandedTo(lack);
+  }
+  if (grow.width() > 0 || grow.height() > 0) resize(size() + grow.expandedTo({0, 0}));
+  PlaceOnScreen(this, parentWidget());
 }
 
 bool TPreferencesDialog::Apply() {

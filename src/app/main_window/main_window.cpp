@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
@@ -54,6 +55,15 @@ struct THideProgressAtEnd {
     if (active) Progress().Hide();
   }
 };
+
+// The core's messages advise the command that mends a fault; the window
+// names its own menu entry instead.
+QString InWindowWords(const std::string& message) {
+  static const QRegularExpression command("`skein index[^`]*`");
+  QString text = Q(message);
+  text.replace(command, QObject::tr("File > Make an index from texts..."));
+  return text;
+}
 
 QString StepAdvice(TSkeinStep step) {
   return step == TSkeinStep::pairs
@@ -122,8 +132,10 @@ TFormSkein::TFormSkein(QWidget* parent) : QMainWindow(parent) {
   connect(this, &QWidget::customContextMenuRequested, this, &TFormSkein::ShowContextMenu);
   ConnectPieces();
   PlaceWindow();
+  RestoreWindowState();
   setAcceptDrops(true);
   ShowToolNamePanel();
+  UpdateCommandStates();
 }
 
 TFormSkein::~TFormSkein() {
@@ -159,13 +171,16 @@ void TFormSkein::ConnectPieces() {
   connect(trees_, &TTreesPanel::concordanceRequested, output_,
           &TOutputCommands::ConcordanceCommand);
   connect(trees_, &TTreesPanel::mainWordsShown, flow_, &TBuildFlow::MainWordsShown);
+  connect(trees_, &TTreesPanel::mainWordsShown, this, &TFormSkein::UpdateCommandStates);
   connect(flow_, &TBuildFlow::mainWordsWanted, trees_, &TTreesPanel::FillMainWords);
   connect(flow_, &TBuildFlow::started, this, [this] {
     for (QProgressBar* bar : progress_bars_) bar->setValue(0);
   });
   connect(flow_, &TBuildFlow::indexLoaded, this, [this](bool loaded) {
     if (!loaded) {
+      // Nothing is open now: the title says so.
       ShowToolNamePanel();
+      setWindowTitle(Q(Tool_Name(current_tool)));
       return;
     }
     setWindowTitle(Q(ExtractFileName(StoredFile().filename)));
@@ -187,6 +202,7 @@ void TFormSkein::SetSession(std::unique_ptr<TSkeinSession> session) {
   // The rows of both trees point into the session's lists.
   trees_->LetGoOfSession();
   fData = std::move(session);
+  if (!closing_) UpdateCommandStates();
 }
 
 bool TFormSkein::StartJob(const std::string& name, TWork work, TJobRunner::TDone done,
@@ -208,7 +224,7 @@ bool TFormSkein::StartJob(const std::string& name, TWork work, TJobRunner::TDone
 bool TFormSkein::ReportOutcome(const TJobOutcome& outcome) {
   if (!outcome.warnings.empty()) {
     QStringList lines;
-    for (const std::string& w : outcome.warnings) lines << Q(w);
+    for (const std::string& w : outcome.warnings) lines << InWindowWords(w);
     WarningMessage(this, lines.join("\n"));
   }
   if (outcome.fatal) {
@@ -218,7 +234,7 @@ bool TFormSkein::ReportOutcome(const TJobOutcome& outcome) {
   if (outcome.ok) return true;
   // A stop the user asked for is no error to report.
   if (outcome.Stopped()) return false;
-  QString text = Q(outcome.error);
+  QString text = InWindowWords(outcome.error);
   if (outcome.needs) text += "\n\n" + StepAdvice(*outcome.needs);
   ErrorMessage(this, text);
   return false;
@@ -226,6 +242,10 @@ bool TFormSkein::ReportOutcome(const TJobOutcome& outcome) {
 
 void TFormSkein::SetStatusText(int panel, const QString& text) {
   status_bar_->SetPanelText(panel, text);
+}
+
+void TFormSkein::SetStatusFigure(int panel, const QString& text, const QString& meaning) {
+  status_bar_->SetPanelFigure(panel, text, meaning);
 }
 
 void TFormSkein::PostStatusText(int panel, const std::string& text) {
@@ -347,6 +367,10 @@ QString TFormSkein::StatusText(int panel) const {
   return status_bar_->PanelText(panel);
 }
 
+QString TFormSkein::StatusToolTip(int panel) const {
+  return status_bar_->PanelToolTip(panel);
+}
+
 TCentre TFormSkein::Centre() const {
   const QRect g = frameGeometry();
   return WindowCentre(g.left(), g.top(), g.width(), g.height());
@@ -466,6 +490,7 @@ void TFormSkein::closeEvent(QCloseEvent* event) {
   }
   flow_->HideWizard();
   progress_window_->hide();
+  SaveWindowState();
   event->accept();
 }
 
