@@ -219,7 +219,7 @@ class WindowFitTest : public QObject {
   // figure whole, in the main tree and in the details tree as a tree
   // ("(+n) m").
   void figuresShowWholeInLargeType() {
-    Set("text.display_font_size", "22");
+    Set("text.display_font_size", "40");
     Open();
     TMainWordsModel& words = *W().Trees().MainWordsModel();
     QAbstractItemModelTester tester(&words, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -438,12 +438,19 @@ void TFormSkein::ApplyFonts() {
   const std::string family = ts.display_font();
   const int size = ts.display_font_size();
   const std::string key = family + "/" + std::to_string(size);
-  if (key == applied_font_) return;
-  applied_font_ = key;
-  QFont f = QApplication::font();
-  if (!family.empty()) f.setFamily(Q(family));
-  if (size >= 4 && size <= 96) f.setPointSize(size);
-  QApplication::setFont(f);
+  if (key != applied_font_) {
+    applied_font_ = key;
+    QFont f = QApplication::font();
+    if (!family.empty()) f.setFamily(Q(family));
+    if (size >= 4 && size <= 96) f.setPointSize(size);
+    QApplication::setFont(f);
+  }
+  // A widget with a style sheet of its own keeps the font it was polished
+  // with (the main-word tree, the lemma forms list): it is given the
+  // application's.
+  const QFont f = QApplication::font();
+  for (QWidget* w : QApplication::allWidgets())
+    if (!w->styleSheet().isEmpty() && w->font() != f) w->setFont(f);
 }
 
 void TFormSkein::RefreshSettings(int code) {
