@@ -256,14 +256,17 @@ class WindowFitTest : public QObject {
              qPrintable(QString::number(header.sectionSize(2))));
     QVERIFY(header.sectionSize(0) > TDetailsView::kSkeinWidth);
 
-    // The filter writes the details: the "Skein" column is back to its width.
+    // The filter writes the details: the "Skein" column is back to what its
+    // rows need, at most half the view.
     Set("checks.lookup_required", "false");
     Set("checks.mi", "true");
     Set("relations.min_mi", "-999");
     W().Trees().FilterCommand();
     WaitIdle();
     QVERIFY(Details().AnyDetailsText());
-    QCOMPARE(header.sectionSize(0), TDetailsView::kSkeinWidth);
+    QVERIFY(header.sectionSize(0) >= TDetailsView::kSkeinWidth);
+    QVERIFY(header.sectionSize(0) <=
+            std::max(TDetailsView::kSkeinWidth, DetailsView().viewport()->width() / 2));
     QVERIFY(header.sectionSize(2) > header.sectionSizeHint(2));
 
     // Widths the user gives stay through the next Skein command and filter.

@@ -75,7 +75,11 @@ void TDetailsView::Arrange() {
   const int freq = user_widths_[1] > 0 ? std::max(user_widths_[1], figure_width_)
                                        : std::max(header()->sectionSizeHint(1), figure_width_);
   ResizeSection(1, freq);
-  int skein = user_widths_[0] > 0 ? user_widths_[0] : kSkeinWidth;
+  int skein = user_widths_[0];
+  if (skein <= 0)
+    // As wide as the skeins in view need, up to half the view.
+    skein = std::clamp(sizeHintForColumn(0), kSkeinWidth,
+                       std::max(kSkeinWidth, viewport()->width() / 2));
   if (details_empty_)
     skein = std::max(skein, viewport()->width() - freq - header()->sectionSizeHint(2));
   ResizeSection(0, skein);

@@ -7,7 +7,8 @@
 //
 // Column widths: the "Freq." column is always wide enough for the widest
 // figure of the tree (FitColumns). The "Skein" column keeps the width the
-// user gave it (225 pixels at first); while the "Details" column is empty
+// user gave it, else it is as wide as the rows in view need, from 225
+// pixels up to half the view; while the "Details" column is empty
 // (before a filter) the "Skein" column also takes the room the "Details"
 // column would leave empty, down to the width of its heading. Every column
 // can be resized; a width the user sets is kept for later fills (Widths,

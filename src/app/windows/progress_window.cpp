@@ -48,7 +48,8 @@ TProgressWindow::TProgressWindow(QWidget* parent)
   stop_->setToolTip(tr("stop any slow processing"));
   connect(stop_, &QPushButton::clicked, this, &TProgressWindow::stopPressed);
 
-  auto* form = new QFormLayout;
+  form_ = new QFormLayout;
+  auto* form = form_;
   form->addRow(tr("This step"), this_bar_);
   form->addRow(tr("Overall"), overall_bar_);
   form->addRow(tr("Running words"), running_words_);
@@ -76,6 +77,7 @@ void TProgressWindow::ShowAt(int centre_x, int centre_y) {
   estimate_.Reset();
   times_->clear();
   running_words_->clear();
+  form_->setRowVisible(running_words_, false);
   adjustSize();
   Centre(centre_x, centre_y);
   show();
@@ -114,6 +116,7 @@ void TProgressWindow::ShowRecord(const TProgressRecord& record) {
       tProgressParams::MessageAt(r, tProgressParams::kLongMessageOffset)));
   const int32_t words = tProgressParams::IntAt(r, tProgressParams::kRunningWordsOffset);
   running_words_->setText(words > 0 ? QString::fromStdString(IntToDecStr(words)) : QString());
+  form_->setRowVisible(running_words_, words > 0);
   estimate_.Note(tProgressParams::IntAt(r, tProgressParams::kOverallPercentOffset),
                  tProgressParams::IntAt(r, tProgressParams::kThisPercentOffset),
                  std::chrono::steady_clock::now());

@@ -12,6 +12,7 @@
 #include "app/gui_progress.h"
 #include "runtime/progress_estimate.h"
 
+class QFormLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -52,6 +53,7 @@ class TProgressWindow : public QDialog {
 
   QLabel* short_message_;
   QLabel* long_message_;
+  QFormLayout* form_;  // a row shows once it has a figure
   QLabel* running_words_;
   QLabel* times_;
   QTimer* clock_;
