@@ -31,6 +31,7 @@
 #include <QTreeView>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "app/dialogs/preferences_dialog.h"
@@ -54,6 +55,7 @@
 #include "runtime/settings_store.h"
 #include "runtime/signature.h"
 #include "runtime/text.h"
+#include "runtime/tuning.h"
 #include "skein/details_tree.h"
 
 using namespace skein;
@@ -488,6 +490,39 @@ class WindowFitTest : public QObject {
              qPrintable(window.TimeText()));
     progress.Hide();
     QVERIFY(!window.isVisible());
+  }
+
+  // "Overall" moves through the whole of the Skein command as a tree (its
+  // levels found by walks, as for a word with very many distinct partners):
+  // it never falls back, and once it shows 100% no step is still reporting.
+  void overallMovesThroughTheWholeJob() {
+    Open();
+    TTuningOverride walks;
+    walks->tree_by_walks = true;
+    // Every record the job hands to the progress window, as it hands it.
+    struct TRecordingLink : TControllerLink {
+      std::mutex mutex;
+      std::vector<std::pair<int, int>> figures;  // (overall, this step)
+      void SetProgressParams(const uint8_t* r) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        figures.emplace_back(tProgressParams::IntAt(r, tProgressParams::kOverallPercentOffset),
+                             tProgressParams::IntAt(r, tProgressParams::kThisPercentOffset));
+      }
+      bool PostRequest(int) override { return true; }
+    } link;
+    Progress().SetControllerLink(&link);
+    SkeinOfTheFirstWord(true);
+    Progress().SetControllerLink(W().ProgressLink());
+    const std::vector<std::pair<int, int>> figures = link.figures;
+    QVERIFY(figures.size() > 2);
+    for (size_t i = 1; i < figures.size(); ++i) {
+      QVERIFY2(
+          figures[i].first >= figures[i - 1].first,
+          qPrintable(QString("%1% after %2%").arg(figures[i].first).arg(figures[i - 1].first)));
+      if (figures[i - 1].first == 100)
+        QVERIFY2(figures[i].second == figures[i - 1].second,
+                 qPrintable(QString("this step at %1% after 100% overall").arg(figures[i].second)));
+    }
   }
 
   // Export Skeins says how many lines it saved.
