@@ -110,6 +110,7 @@ TAboutDialog* TSkeinApplication::About() {
 THelpWindow* TSkeinApplication::Help() {
   if (!help_) {
     help_ = new THelpWindow;
+    help_->SetBeside(main_);
     help_->setAttribute(Qt::WA_QuitOnClose, false);
   }
   return help_;

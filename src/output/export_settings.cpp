@@ -11,7 +11,7 @@ const std::vector<TSaveAsFilter>& SaveAsFilters() {
       {"Text files (*.txt)", "*.txt", ef_plain_text},
       {"XML text (*.htm)", "*.htm", ef_xml},
       {"Excel 97-2003 workbook (*.xls)", "*.xls", ef_excel},
-      {"Rich text (*.rtf)", "*.rtf", ef_rich_text},
+      {"Plain text named .rtf (*.rtf)", "*.rtf", ef_rich_text},
       {"Skein results (*.txt)", "*.txt", ef_other},
       {"All files (*)", "*", ef_all_files},
       {"Excel workbook (*.xlsx)", "*.xlsx", ef_xlsx},

@@ -77,7 +77,7 @@ const std::map<std::string, std::string, std::less<>>& Table() {
       {"MVSkeinsSaved", "skeins saved"},
       {"MVSort", "sorting"},
       {"MVSpanSetting", "span: {}"},
-      {"MVStopAt", "stop at: {}"},
+      {"MVStopAt", "boundaries: {}"},
       {"MVStopListUsed", "stop list {} ({} words)"},
       {"MVStopAtEndOfText", "stop at end of text"},
       {"MVStopAtHeadingBrea", "stop at heading break"},

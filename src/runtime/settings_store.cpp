@@ -41,6 +41,7 @@ struct TStoreState {
   std::array<std::string, kListKinds> list_files;
   std::array<bool, kListKinds> list_loaded{};
   bool relation_match_wanted = true;
+  TWindowState window;
 };
 
 TStoreState g;
@@ -438,6 +439,42 @@ const std::vector<TFieldDef>& Fields() {
     v.push_back(TextField("general.hidden_reminders",
                           "messages not to show again (their ids, comma-separated)",
                           []() -> std::string& { return g.hidden_reminders; }));
+    // The desktop window's own state.
+    v.push_back(TextField("window.geometry", "the desktop window's size and place",
+                          []() -> std::string& { return g.window.geometry; }));
+    v.push_back(TextField("window.splitter", "the widths of the desktop window's two halves",
+                          []() -> std::string& { return g.window.splitter; }));
+    v.push_back(TextField("window.details_columns",
+                          "the widths given to the details columns (0: the program's own)",
+                          []() -> std::string& { return g.window.details_columns; }));
+    auto plain_int = [](std::string name, std::string help, int lo, int hi,
+                        std::function<int32_t&()> at) {
+      TFieldDef f{std::move(name), "int", std::move(help), double(lo), double(hi), {}, {}};
+      f.get = [at] { return std::to_string(at()); };
+      f.set = [at](const std::string& s) { at() = static_cast<int32_t>(std::stol(s)); };
+      return f;
+    };
+    v.push_back(plain_int("window.main_freq_column",
+                          "the width given to the main words' Freq column (0: the program's own)",
+                          0, 10000, []() -> int32_t& { return g.window.main_freq_column; }));
+    {
+      TFieldDef f{"window.main_sort_reversed",
+                  "bool",
+                  "the main words shown from the other end of their sort",
+                  0,
+                  1,
+                  {},
+                  {}};
+      f.get = [] {
+        return g.window.main_sort_reversed ? std::string("true") : std::string("false");
+      };
+      f.set = [](const std::string& s) { g.window.main_sort_reversed = s == "true"; };
+      v.push_back(f);
+    }
+    v.push_back(plain_int("window.outline_level", "the outline level of the details tree", 1, 8,
+                          []() -> int32_t& { return g.window.outline_level; }));
+    v.push_back(TextField("window.save_as_folder", "the folder Save As saved in last",
+                          []() -> std::string& { return g.window.save_as_folder; }));
     return v;
   }();
   return fields;
@@ -833,6 +870,18 @@ std::string GetEndOfTextHeader() {
   EnsureSettingsLoaded();
   return g.end_of_text_header;
 }
+TWindowState GetWindowState() {
+  EnsureSettingsLoaded();
+  return g.window;
+}
+
+void SetWindowState(const TWindowState& state) {
+  EnsureSettingsLoaded();
+  g.window = state;
+  g.window.outline_level = std::clamp(state.outline_level, 1, 8);
+  g.window.main_freq_column = std::clamp(state.main_freq_column, 0, 10000);
+}
+
 std::string GetLastFileName() {
   EnsureSettingsLoaded();
   return g.last_file;

@@ -103,6 +103,20 @@ enum class TSettingGroup { every_command, lists, index, pairs, main_words, show,
 // pairs: skein pairs, skein build").
 std::string SettingGroupTitle(TSettingGroup group);
 
+// The desktop window's own state, kept between runs (the fields
+// "window.*"); the command reads none of it.
+struct TWindowState {
+  std::string geometry;             // the window's size and place (Qt's saved geometry, base64)
+  std::string splitter;             // the widths of the trees' halves, "239,600"
+  std::string details_columns;      // the widths the user gave the details columns, "225,64"
+  int32_t main_freq_column = 0;     // the width the user gave the main tree's "Freq" (0: none)
+  bool main_sort_reversed = false;  // the main words read from the other end of their sort
+  int32_t outline_level = 1;        // of the details tree, 1 to 8
+  std::string save_as_folder;       // where Save As saved last
+};
+TWindowState GetWindowState();
+void SetWindowState(const TWindowState& state);
+
 // One named field of the store, as `skein settings` lists it.
 struct TSettingField {
   std::string name;   // "relations.span"

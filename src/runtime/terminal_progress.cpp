@@ -100,22 +100,11 @@ void TTerminalProgress::SetProgressParams(const uint8_t* record832) {
   const int32_t overall = P::IntAt(record832, P::kOverallPercentOffset);
   const int32_t this_percent = P::IntAt(record832, P::kThisPercentOffset);
   // The estimate's pass, followed on every report, drawn or not.
-  const bool by_overall = overall > 0;
-  const int32_t percent = Clamp(by_overall ? overall : this_percent);
-  if (!fStarted || by_overall != fPassOverall || percent < fPassPercent) {
-    if (!fStarted) fStart = now;
-    fStarted = true;
-    fPassStart = now;
-    fPassOverall = by_overall;
-  }
-  fPassPercent = percent;
+  fEstimate.Note(overall, this_percent, now);
   if (fShown && now - fLastDraw < fInterval) return;
   fLastDraw = now;
-  using seconds = std::chrono::duration<double>;
-  const double elapsed = seconds(now - fStart).count();
-  const double pass = seconds(now - fPassStart).count();
-  const double left =
-      percent >= 1 && percent < 100 && pass >= 0.5 ? pass * (100 - percent) / percent : -1;
+  const double elapsed = fEstimate.Elapsed(now);
+  const double left = fEstimate.Left(now);
   std::string message = Utf16ToUtf8(P::MessageAt(record832, P::kShortMessageOffset));
   std::string line =
       "\r" + FormatLine(overall, this_percent, message, fWidth, elapsed, left) + kClearToEnd;
@@ -130,8 +119,7 @@ bool TTerminalProgress::PostRequest(int code) {
 }
 
 void TTerminalProgress::Finish() {
-  fStarted = false;
-  fPassPercent = 0;
+  fEstimate.Reset();
   if (!fShown) return;
   std::fputs("\r", fOut);
   std::fputs(kClearToEnd, fOut);

@@ -7,11 +7,8 @@
 //
 // the bar and first figure being the overall percentage, then this
 // percentage, the time since the operation began, an estimate of the time
-// it still needs, then the short message, the whole cut to the terminal's
-// width. The estimate follows the overall percentage (this percentage while
-// the overall one is 0): the time since that figure last began a new pass
-// (fell), scaled to what is left of it; it is shown from 1% and half a
-// second into the pass.
+// it still needs (runtime/progress_estimate.h), then the short message, the
+// whole cut to the terminal's width.
 // It draws only when the output is a terminal, and at most once per redraw
 // interval (100 ms by default); the first report after Finish draws at once.
 // When not drawing every call returns at once, so loops may report freely.
@@ -26,6 +23,7 @@
 #include <string_view>
 
 #include "runtime/progress.h"
+#include "runtime/progress_estimate.h"
 
 namespace skein {
 
@@ -70,13 +68,8 @@ class TTerminalProgress : public TControllerLink {
   std::chrono::milliseconds fInterval = kDefaultRedrawInterval;
   std::chrono::steady_clock::time_point fLastDraw{};
   TClock fClock;
-  // The operation's start (once it has reported), and the start of the
-  // pass the estimate follows, with its figure and whether it is the
-  // overall one.
-  bool fStarted = false;
-  std::chrono::steady_clock::time_point fStart{}, fPassStart{};
-  int32_t fPassPercent = 0;
-  bool fPassOverall = true;
+  // The operation's time and the estimate of the time it still needs.
+  TProgressEstimate fEstimate;
 };
 
 }  // namespace skein

@@ -385,10 +385,15 @@ void ChildrenByWalks(const TSortedEntries& s, size_t first_level, size_t half,
                      std::vector<std::vector<uint32_t>>& children,
                      std::vector<uint8_t>& keep_from_root) {
   TEntryLists lists(s, half);
+  // The walks are the last fifth of building a detail list as a tree (the
+  // reading and the collecting before them reach 80%): each level takes its
+  // share, and 100% is reached when the last level is done.
+  const size_t levels = 5 - first_level;
   for (size_t level = first_level; level <= 4; ++level) {
-    Progress().OverallPercent(static_cast<int32_t>(level * 100 / 4));
+    Progress().OverallPercent(static_cast<int32_t>(80 + (level - first_level) * 20 / levels));
     TLevelWalk(level, s, lists, children, keep_from_root).Run();
   }
+  Progress().OverallPercent(100);
 }
 
 }  // namespace skein::cluster_tree

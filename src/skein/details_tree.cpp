@@ -237,6 +237,17 @@ void TDetailsTree::Sort(TMVSkeinSort how) {
   fill_order_ = false;
 }
 
+void TDetailsTree::Reverse() {
+  for (TRow& parent : rows_) {
+    if (parent.child_count < 2) continue;
+    auto first = children_.begin() + parent.children_at;
+    std::reverse(first, first + parent.child_count);
+    for (int32_t i = 0; i < parent.child_count; ++i)
+      rows_[At(children_[static_cast<size_t>(parent.children_at + i)])].index_in_parent = i;
+  }
+  fill_order_ = false;
+}
+
 void TDetailsTree::ForEachInTreeOrder(int32_t row,
                                       const std::function<void(int32_t)>& visit) const {
   if (rows_.empty()) return;

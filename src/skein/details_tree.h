@@ -87,6 +87,9 @@ class TDetailsTree {
   // column 0 (plain byte order, ascending), or by frequency (sort key,
   // larger first). Rows that compare equal keep their order.
   void Sort(TMVSkeinSort how);
+  // The children of every row in the opposite order (a sort read from the
+  // other end).
+  void Reverse();
 
   // The relation check of every row after the root, in tree order, then
   // the hidden flags: a row is hidden when its check hides it, unless a row

@@ -41,6 +41,10 @@ void TSkeinBaseWordRecList::DoASort(TMVSkeinSort how, uint32_t lcid) {
   items_ = std::move(sorted);
 }
 
+void TSkeinBaseWordRecList::Reverse() {
+  std::reverse(items_.begin(), items_.end());
+}
+
 bool T_WholeSkeinHolder::BuildMainWords() {
   MainWords = std::make_unique<TSkeinBaseWordRecList>();
   wordlist_index_settings_rec ix;

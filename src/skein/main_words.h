@@ -25,6 +25,8 @@ class TSkeinBaseWordRecList {
   // Alphabetical (locale order of the texts under lcid) or by frequency,
   // descending. Entries with equal keys keep their relative order.
   void DoASort(TMVSkeinSort how, uint32_t lcid);
+  // The entries in the opposite order (a sort read from the other end).
+  void Reverse();
 
  private:
   std::vector<TSkeinBaseWordHolder> items_;

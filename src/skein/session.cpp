@@ -260,6 +260,10 @@ void TSkeinSession::SortMainWords(TMVSkeinSort sort) {
   if (holder_->MainWords) holder_->MainWords->DoASort(sort, holder_->TextSettings().lcid());
 }
 
+void TSkeinSession::ReverseMainWords() {
+  if (holder_->MainWords) holder_->MainWords->Reverse();
+}
+
 const TSkeinBaseWordRecList& TSkeinSession::MainWords() const {
   static const TSkeinBaseWordRecList kNone;
   return holder_->MainWords ? *holder_->MainWords : kNone;

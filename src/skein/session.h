@@ -191,6 +191,8 @@ class TSkeinSession {
   // them; false when there are none. Needs the skeins.
   bool BuildMainWords(TMVSkeinSort sort);
   void SortMainWords(TMVSkeinSort sort);
+  // The main words in the opposite order (the sort choice stays).
+  void ReverseMainWords();
   const TSkeinBaseWordRecList& MainWords() const;
   // The main word's index in MainWords(), letter case ignored; -1 when it
   // is not a main word.

@@ -502,7 +502,7 @@ class RelationshipDialogTest : public QObject {
       QVERIFY(d.ListCommand(235 + 2 * int(c.kind)));
       Settle(*a);
       QVERIFY(!GetListLoaded(c.kind));
-      QVERIFY(d.MessageLabel()->text().startsWith(Q(Msg("MVListIsntLoaded"))));
+      QVERIFY(d.MessageLabel()->text().endsWith("is cleared: it is no longer loaded."));
       QCOMPARE(d.StateLabel(c.kind)->text(), Q(Msg("MVListIsntLoaded")));
     }
     QVERIFY(!d.ListCommand(233));

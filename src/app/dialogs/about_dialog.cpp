@@ -48,7 +48,7 @@ void TAboutDialog::Refresh() {
   QString deps = QString("<tr><td>Qt</td><td>%1</td></tr>").arg(qVersion());
   for (const auto& [name, version] : CoreDependencyVersions())
     deps += QString("<tr><td>%1</td><td>%2</td></tr>").arg(Q(name), Q(version));
-  text_->setText(QString("<h2>%1</h2><p>skein-gui %2: skeins of words in a corpus index.</p>"
+  text_->setText(QString("<h2>%1</h2><p>Version %2: skeins of words in a corpus index.</p>"
                          "<p><b>Built with</b></p><table cellspacing=4>%3</table>"
                          "<p><b>Memory in use</b>: %4 (at most so far: %5)</p>")
                      .arg(Q(Tool_Name(current_tool)), Q(ProgramVersion()), deps,

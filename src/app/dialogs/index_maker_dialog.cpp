@@ -64,7 +64,7 @@ TIndexMakerDialog::TIndexMakerDialog(TFormSkein* main_window)
   auto* texts = new QGroupBox(tr("Texts"), this);
   auto* texts_layout = new QFormLayout(texts);
   texts_layout->addRow(input_row);
-  texts_layout->addRow(tr("Files of folders"), include_);
+  texts_layout->addRow(tr("Files to take from folders"), include_);
 
   language_ = new QComboBox(this);
   language_->setObjectName("ComboLanguage");

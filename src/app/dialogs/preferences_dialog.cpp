@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include "app/centred_message.h"
 #include "app/language_list.h"
 #include "app/qt_text.h"
+#include "app/windows/on_screen.h"
 #include "runtime/errors.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
@@ -209,6 +211,9 @@ void TPreferencesDialog::AddText(QFormLayout* form, const std::string& field,
 void TPreferencesDialog::AddFont(QFormLayout* form, const std::string& family,
                                  const std::string& size, const QString& label) {
   auto* fonts = new QFontComboBox(this);
+  // As wide as a font's name, not as the longest name installed.
+  fonts->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  fonts->setMinimumContentsLength(24);
   auto* points = new QSpinBox(this);
   points->setRange(4, 96);
   points->setSuffix(tr(" pt"));
@@ -320,8 +325,33 @@ void TPreferencesDialog::OpenAt(int page) {
   pages_->setCurrentIndex(std::clamp(page, 0, page_count_ - 1));
   setWindowModality(Qt::ApplicationModal);
   show();
+  FitPages();
   raise();
   activateWindow();
+}
+
+void TPreferencesDialog::FitPages() {
+  // The pages share one size: the dialog grows by what a page lacks, for
+  // every page that then fits on the screen (the long list of text
+  // markers on "Tags" scrolls); then it lies inside the screen.
+  layout()->activate();
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+  const QSize room = screen ? screen->availableGeometry().size() - QSize(16, 48) : size();
+  // Only the page shown has been laid out: its room is every page's.
+  const auto* shown = qobject_cast<QScrollArea*>(pages_->currentWidget());
+  if (!shown) return;
+  const QSize viewport = shown->maximumViewportSize();
+  QSize grow(0, 0);
+  for (int i = 0; i < pages_->count(); ++i) {
+    auto* scroll = qobject_cast<QScrollArea*>(pages_->widget(i));
+    if (!scroll || !scroll->widget()) continue;
+    const QSize lack = (scroll->widget()->minimumSizeHint() - viewport).expandedTo({0, 0});
+    const QSize wanted = size() + lack;
+    if (wanted.width() <= room.width() && wanted.height() <= room.height())
+      grow = grow.expandedTo(lack);
+  }
+  if (!grow.isNull()) resize(size() + grow);
+  PlaceOnScreen(this, parentWidget());
 }
 
 bool TPreferencesDialog::Apply() {

@@ -59,6 +59,9 @@ class TPreferencesDialog : public QDialog {
   };
 
   void Load();
+  // Sizes the dialog so that every page shows without scroll bars where
+  // the screen has room for it.
+  void FitPages();
   QFormLayout* AddPage(const QString& title);
   void AddBool(QFormLayout* form, const std::string& field, const QString& label);
   void AddInt(QFormLayout* form, const std::string& field, const QString& label, int lo, int hi);

@@ -131,7 +131,7 @@ QString TSaveAsTxtDlgFeb2012::CaptionOf(uint8_t format) {
     case ef_excel:
       return tr("Save as Excel spreadsheet");
     case ef_rich_text:
-      return tr("Save as rich text");
+      return tr("Save as plain text named .rtf");
     case ef_xlsx:
       return tr("Save as Excel workbook (.xlsx)");
     case ef_plain_text:

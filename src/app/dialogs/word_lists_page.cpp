@@ -252,7 +252,7 @@ void TWordListsDialog::ClearKind(TListKind kind) {
     ErrorMessage(this, Q(e.what()));
     return;
   }
-  Say(Q(Msg("MVListIsntLoaded")) + ": " + tr("the %1 is cleared.").arg(RowCaption(kind)));
+  Say(tr("The %1 is cleared: it is no longer loaded.").arg(RowCaption(kind)));
   emit listsChanged();
   RefreshStates();
 }

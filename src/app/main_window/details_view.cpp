@@ -1,6 +1,8 @@
 #include "app/main_window/details_view.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <QStyle>
 #include <algorithm>
 #include <utility>
 
@@ -22,14 +24,72 @@ TDetailsView::TDetailsView(QWidget* parent) : QTreeView(parent) {
   header()->setSortIndicatorShown(false);
   header()->setStretchLastSection(true);
   header()->setMinimumSectionSize(30);
+  header()->setSectionResizeMode(QHeaderView::Interactive);
+  connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+    if (fitting_ || column < 0 || column >= static_cast<int>(user_widths_.size())) return;
+    // The last column takes what is left: its width is not the user's.
+    if (column == header()->count() - 1) return;
+    user_widths_[static_cast<size_t>(column)] = width;
+  });
 }
 
 void TDetailsView::SetDetailsModel(TDetailsModel* model) {
   model_ = model;
   setModel(model);
-  header()->resizeSection(0, 225);
+  fitting_ = true;
+  header()->resizeSection(0, kSkeinWidth);
   header()->resizeSection(1, 64);
   header()->resizeSection(2, 400);
+  fitting_ = false;
+}
+
+int TDetailsView::FigureWidth(const QString& text) const {
+  // The item delegate elides a text that is not narrower than the cell
+  // less a margin on either side.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return fontMetrics().horizontalAdvance(text) + 2 * margin + 6;
+}
+
+void TDetailsView::ResizeSection(int column, int width) {
+  if (header()->sectionSize(column) == width) return;
+  fitting_ = true;
+  header()->resizeSection(column, width);
+  fitting_ = false;
+}
+
+void TDetailsView::SetWidths(const std::vector<int>& widths) {
+  for (size_t i = 0; i < user_widths_.size() && i < widths.size(); ++i)
+    user_widths_[i] = std::max(0, widths[i]);
+  Arrange();
+}
+
+void TDetailsView::FitColumns() {
+  if (!model_) return;
+  details_empty_ = !model_->AnyDetailsText();
+  figure_width_ = FigureWidth(model_->WidestFigure());
+  Arrange();
+}
+
+void TDetailsView::Arrange() {
+  // A width the user gave stays unless the widest figure needs more.
+  const int freq = user_widths_[1] > 0 ? std::max(user_widths_[1], figure_width_)
+                                       : std::max(header()->sectionSizeHint(1), figure_width_);
+  ResizeSection(1, freq);
+  int skein = user_widths_[0];
+  if (skein <= 0)
+    // As wide as the skeins in view need, up to half the view.
+    skein = std::clamp(sizeHintForColumn(0), kSkeinWidth,
+                       std::max(kSkeinWidth, viewport()->width() / 2));
+  if (details_empty_)
+    skein = std::max(skein, viewport()->width() - freq - header()->sectionSizeHint(2));
+  ResizeSection(0, skein);
+  // The last column takes what is left, down to its heading's width.
+  ResizeSection(2, header()->sectionSizeHint(2));
+}
+
+void TDetailsView::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  if (details_empty_) Arrange();
 }
 
 void TDetailsView::ExpandToOutlineLevel(int level, bool as_tree) {

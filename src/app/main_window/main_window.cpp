@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
@@ -55,6 +56,15 @@ struct THideProgressAtEnd {
     if (active) Progress().Hide();
   }
 };
+
+// The core's messages advise the command that mends a fault; the window
+// names its own menu entry instead.
+QString InWindowWords(const std::string& message) {
+  static const QRegularExpression command("`skein index[^`]*`");
+  QString text = Q(message);
+  text.replace(command, QObject::tr("File > Make an index from texts..."));
+  return text;
+}
 
 QString StepAdvice(TSkeinStep step) {
   return step == TSkeinStep::pairs
@@ -124,8 +134,10 @@ TFormSkein::TFormSkein(QWidget* parent) : QMainWindow(parent) {
   connect(this, &QWidget::customContextMenuRequested, this, &TFormSkein::ShowContextMenu);
   ConnectPieces();
   PlaceWindow();
+  RestoreWindowState();
   setAcceptDrops(true);
   ShowToolNamePanel();
+  UpdateCommandStates();
 }
 
 TFormSkein::~TFormSkein() {
@@ -161,13 +173,16 @@ void TFormSkein::ConnectPieces() {
   connect(trees_, &TTreesPanel::concordanceRequested, output_,
           &TOutputCommands::ConcordanceCommand);
   connect(trees_, &TTreesPanel::mainWordsShown, flow_, &TBuildFlow::MainWordsShown);
+  connect(trees_, &TTreesPanel::mainWordsShown, this, &TFormSkein::UpdateCommandStates);
   connect(flow_, &TBuildFlow::mainWordsWanted, trees_, &TTreesPanel::FillMainWords);
   connect(flow_, &TBuildFlow::started, this, [this] {
     for (QProgressBar* bar : progress_bars_) bar->setValue(0);
   });
   connect(flow_, &TBuildFlow::indexLoaded, this, [this](bool loaded) {
     if (!loaded) {
+      // Nothing is open now: the title says so.
       ShowToolNamePanel();
+      setWindowTitle(Q(Tool_Name(current_tool)));
       return;
     }
     setWindowTitle(Q(ExtractFileName(StoredFile().filename)));
@@ -198,6 +213,7 @@ void TFormSkein::SetSession(std::unique_ptr<TSkeinSession> session) {
   // The rows of both trees point into the session's lists.
   trees_->LetGoOfSession();
   fData = std::move(session);
+  if (!closing_) UpdateCommandStates();
 }
 
 bool TFormSkein::StartJob(const std::string& name, TWork work, TJobRunner::TDone done,
@@ -219,7 +235,7 @@ bool TFormSkein::StartJob(const std::string& name, TWork work, TJobRunner::TDone
 bool TFormSkein::ReportOutcome(const TJobOutcome& outcome) {
   if (!outcome.warnings.empty()) {
     QStringList lines;
-    for (const std::string& w : outcome.warnings) lines << Q(w);
+    for (const std::string& w : outcome.warnings) lines << InWindowWords(w);
     WarningMessage(this, lines.join("\n"));
   }
   if (outcome.fatal) {
@@ -229,7 +245,7 @@ bool TFormSkein::ReportOutcome(const TJobOutcome& outcome) {
   if (outcome.ok) return true;
   // A stop the user asked for is no error to report.
   if (outcome.Stopped()) return false;
-  QString text = Q(outcome.error);
+  QString text = InWindowWords(outcome.error);
   if (outcome.needs) text += "\n\n" + StepAdvice(*outcome.needs);
   ErrorMessage(this, text);
   return false;
@@ -237,6 +253,10 @@ bool TFormSkein::ReportOutcome(const TJobOutcome& outcome) {
 
 void TFormSkein::SetStatusText(int panel, const QString& text) {
   status_bar_->SetPanelText(panel, text);
+}
+
+void TFormSkein::SetStatusFigure(int panel, const QString& text, const QString& meaning) {
+  status_bar_->SetPanelFigure(panel, text, meaning);
 }
 
 void TFormSkein::PostStatusText(int panel, const std::string& text) {
@@ -358,6 +378,10 @@ QString TFormSkein::StatusText(int panel) const {
   return status_bar_->PanelText(panel);
 }
 
+QString TFormSkein::StatusToolTip(int panel) const {
+  return status_bar_->PanelToolTip(panel);
+}
+
 TCentre TFormSkein::Centre() const {
   const QRect g = frameGeometry();
   return WindowCentre(g.left(), g.top(), g.width(), g.height());
@@ -425,12 +449,19 @@ void TFormSkein::ApplyFonts() {
   const std::string family = ts.display_font();
   const int size = ts.display_font_size();
   const std::string key = family + "/" + std::to_string(size);
-  if (key == applied_font_) return;
-  applied_font_ = key;
-  QFont f = QApplication::font();
-  if (!family.empty()) f.setFamily(Q(family));
-  if (size >= 4 && size <= 96) f.setPointSize(size);
-  QApplication::setFont(f);
+  if (key != applied_font_) {
+    applied_font_ = key;
+    QFont f = QApplication::font();
+    if (!family.empty()) f.setFamily(Q(family));
+    if (size >= 4 && size <= 96) f.setPointSize(size);
+    QApplication::setFont(f);
+  }
+  // A widget with a style sheet of its own keeps the font it was polished
+  // with (the main-word tree, the lemma forms list): it is given the
+  // application's.
+  const QFont f = QApplication::font();
+  for (QWidget* w : QApplication::allWidgets())
+    if (!w->styleSheet().isEmpty() && w->font() != f) w->setFont(f);
 }
 
 void TFormSkein::RefreshSettings(int code) {
@@ -477,6 +508,7 @@ void TFormSkein::closeEvent(QCloseEvent* event) {
   }
   flow_->HideWizard();
   progress_window_->hide();
+  SaveWindowState();
   event->accept();
 }
 

@@ -103,6 +103,7 @@ class TFormSkein : public QMainWindow, private TWindowServices {
   TJobRunner& Jobs() override { return *jobs_; }
   TCentre Centre() const override;
   QString StatusText(int panel) const;
+  QString StatusToolTip(int panel) const;
   QAction* ActionOf(int tag) const;
   TProgressWindow* ProgressWindow() const { return progress_window_; }
   TGuiProgressLink* ProgressLink() const { return progress_link_; }
@@ -130,6 +131,7 @@ class TFormSkein : public QMainWindow, private TWindowServices {
                 bool goes_on) override;
   bool ReportOutcome(const TJobOutcome& outcome) override;
   void SetStatusText(int panel, const QString& text) override;
+  void SetStatusFigure(int panel, const QString& text, const QString& meaning) override;
   void PostStatusText(int panel, const std::string& text) override;
   QWidget* Window() override { return this; }
   bool ClosingAfterJob() const override { return close_after_job_; }
@@ -140,6 +142,11 @@ class TFormSkein : public QMainWindow, private TWindowServices {
   void CreateToolbar();
   void ConnectPieces();
   void PlaceWindow();
+  // The size and place, the halves, the columns, the sort, "as Tree" and
+  // the outline level of the last run (window_state.cpp); kept when the
+  // window closes.
+  void RestoreWindowState();
+  void SaveWindowState();
   void ShowToolNamePanel();
   void ShowWorkingPanel();
   void ResetCaption();
@@ -174,6 +181,7 @@ class TFormSkein : public QMainWindow, private TWindowServices {
   bool closing_ = false;
   bool close_after_job_ = false;
   bool first_shown_ = false;
+  bool has_main_words_ = false;  // the session has main words (UpdateCommandStates)
   std::string applied_font_;
 
   // ---- the pieces and the widgets (object names as in the form)

@@ -158,9 +158,15 @@ bool TFormSkein::TakenWhileBusy(int t) const {
 
 void TFormSkein::UpdateCommandStates() {
   const bool busy = jobs_->Busy();
-  for (auto& [t, action] : actions_)
-    action->setEnabled(unavailable_.count(t) == 0 && (!busy || TakenWhileBusy(t)));
-  trees_->SetCommandsEnabled(unavailable_.count(tag::kSkeins) == 0, busy);
+  // The skeins and their export need an index with its main words shown
+  // (the list is the running job's while one runs).
+  if (!busy) has_main_words_ = fData && fData->MainWords().Count() > 0;
+  auto offered = [this](int t) {
+    if (unavailable_.count(t) > 0) return false;
+    return (t != tag::kSkeins && t != tag::kListAllSkeins) || has_main_words_;
+  };
+  for (auto& [t, action] : actions_) action->setEnabled(offered(t) && (!busy || TakenWhileBusy(t)));
+  trees_->SetCommandsEnabled(offered(tag::kSkeins), busy);
   stop_button_->setEnabled(true);
   setAcceptDrops(!busy);
 }

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QUrl>
+#include <filesystem>
 
 #include "app/centred_message.h"
 #include "app/clipboard_text.h"
@@ -16,6 +17,7 @@
 #include "app/qt_text.h"
 #include "app/stored_file.h"
 #include "app/windows/concordance_window.h"
+#include "app/windows/on_screen.h"
 #include "output/copy_text.h"
 #include "output/export_target.h"
 #include "output/skein_list_export.h"
@@ -60,8 +62,7 @@ void TOutputCommands::AddOpenRequestItem(QMenu* menu, QAction* after) {
   open->setObjectName("OpenConcordanceRequest");
   connect(open, &QAction::triggered, this, [this] {
     TFormConcordance* window = ConcordanceWindow();
-    window->show();
-    window->raise();
+    ShowOnScreen(window, window_.Window());
     window->OpenRequestCommand();
   });
   const QList<QAction*> items = menu->actions();
@@ -104,8 +105,7 @@ void TOutputCommands::HandOverEnded(const TConcordHandOverResult& result,
     options.span = s->BuildRelations().span();
     options.lcid = s->Holder().TextSettings().lcid();
     TFormConcordance* window = ConcordanceWindow();
-    window->show();
-    window->raise();
+    ShowOnScreen(window, window_.Window());
     window->OpenRequest(Q(result.filename), options);
   }
   trees_.FocusDetails();
@@ -132,7 +132,12 @@ void TOutputCommands::SaveAsCommand(int t) {
   TSaveAsTxtDlgFeb2012* dialog = SaveAsDialog();
   TSkeinSession* s = window_.Session();
   dialog->SetKeptFiles(s ? ExportKeptFiles(*s) : std::vector<std::string>{});
-  dialog->SetupSaveAs(ExtractFileDir(StoredFile().filename), TreeSelection(selected_row), 2,
+  // The folder saved in last, while it is there; else the index's.
+  std::string folder = GetWindowState().save_as_folder;
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+    folder = ExtractFileDir(StoredFile().filename);
+  dialog->SetupSaveAs(folder, TreeSelection(selected_row), 2,
                       static_cast<int32_t>(tree->rows.size()));
   dialog->SelectFilter(FilterEntryOfTag(t));
   dialog->SetIncludeNumbers(false);
@@ -153,11 +158,17 @@ bool TOutputCommands::WriteTree(TExportTree tree, const TMVExportSettings& setti
       [this, result, settings](const TJobOutcome& outcome) {
         const bool written = window_.ReportOutcome(outcome) && result->written;
         if (written) {
+          TWindowState state = GetWindowState();
+          state.save_as_folder = ExtractFileDir(result->file_name);
+          SetWindowState(state);
           window_.SetStatusText(status_panel::kStatusText,
                                 Q(MsgFmt("MVSavedOK", ExtractFileName(result->file_name))));
           if (QuestionMessage(window_.Window(),
-                              Q(ViewFileQuestion(result->file_name, settings.format))))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(Q(result->file_name)));
+                              Q(ViewFileQuestion(result->file_name, settings.format))) &&
+              !QDesktopServices::openUrl(QUrl::fromLocalFile(Q(result->file_name))))
+            InformationMessage(window_.Window(),
+                               tr("No program to view %1 is installed; the file is saved.")
+                                   .arg(Q(ExtractFileName(result->file_name))));
         } else if (outcome.ok) {
           InformationMessage(window_.Window(),
                              tr("Stopped: %1 was not written.")
@@ -218,22 +229,28 @@ bool TOutputCommands::RunSkeinListExport(const QString& file, int min_freq) {
         CheckExportTarget(name, ExportKeptFiles(*s));
         *result = ExportSkeinList(s->Holder(), name, min_freq);
       },
-      [this, name, result](const TJobOutcome& outcome) {
-        SkeinListEnded(name, result->stopped, outcome);
-      },
+      [this, name, result](const TJobOutcome& outcome) { SkeinListEnded(name, *result, outcome); },
       TJobShows::progress_window);
   if (!started) trees_.HoldMainWords(false);
   return started;
 }
 
-void TOutputCommands::SkeinListEnded(const std::string& name, bool stopped,
+void TOutputCommands::SkeinListEnded(const std::string& name, const TSkeinListResult& result,
                                      const TJobOutcome& outcome) {
   trees_.HoldMainWords(false);
   const bool ok = window_.ReportOutcome(outcome);
-  const bool written = ok && !outcome.Stopped() && !stopped;
+  const bool written = ok && !outcome.Stopped() && !result.stopped;
   if (written) {
-    window_.SetStatusText(status_panel::kStatusText, Q(MsgFmt("MVSavedOK", ExtractFileName(name))));
-    InformationMessage(window_.Window(), Q(MsgFmt("MVSavedOK", name)));
+    const QString lines =
+        result.lines == 1 ? tr("1 skein") : tr("%1 skeins").arg(Q(IntToDecStr(result.lines)));
+    window_.SetStatusFigure(status_panel::kStatusText,
+                            Q(MsgFmt("MVSavedOK", ExtractFileName(name))) + ": " + lines,
+                            tr("the list of skeins"));
+    InformationMessage(window_.Window(),
+                       Q(MsgFmt("MVSavedOK", name)) + "\n\n" +
+                           tr("%1 lines: the total of running words, then %2 with their "
+                              "frequencies.")
+                               .arg(Q(IntToDecStr(result.lines + 1)), lines));
   } else if (ok || outcome.Stopped()) {
     window_.SetStatusText(status_panel::kStatusText, tr("stopped"));
     InformationMessage(

@@ -20,6 +20,7 @@
 #include "app/main_window/window_services.h"
 #include "output/concord_handover.h"
 #include "output/export_settings.h"
+#include "output/skein_list_export.h"
 #include "output/tell_concord_list.h"
 
 class QAction;
@@ -74,7 +75,8 @@ class TOutputCommands : public QObject {
 
  private:
   void HandOverEnded(const TConcordHandOverResult& result, const TJobOutcome& outcome);
-  void SkeinListEnded(const std::string& file, bool stopped, const TJobOutcome& outcome);
+  void SkeinListEnded(const std::string& file, const TSkeinListResult& result,
+                      const TJobOutcome& outcome);
 
   TWindowServices& window_;
   TShownTrees& trees_;

@@ -26,16 +26,47 @@ TSkeinStatusBar::TSkeinStatusBar(QWidget* parent) : QStatusBar(parent) {
       label->setText(Q(Msg(i == 4 ? "MVTypeIn" : "MVSet")));
     }
     if (i == 8) label->setMinimumWidth(p);
+    if (i != 4 && i != 5) label->setToolTip(UsualMeaning(i, {}));
     addPermanentWidget(label, i == 8 ? 1 : 0);
     panels_[static_cast<size_t>(i)] = label;
   }
 }
 
 void TSkeinStatusBar::SetPanelText(int panel, const QString& text) {
+  SetPanelFigure(panel, text, UsualMeaning(panel, text));
+}
+
+void TSkeinStatusBar::SetPanelFigure(int panel, const QString& text, const QString& meaning) {
   if (panel < 0 || panel >= kPanels) return;
   QLabel* label = panels_[static_cast<size_t>(panel)];
   label->setText(text);
-  label->setToolTip(text);
+  if (meaning.isEmpty())
+    label->setToolTip(text);
+  else
+    label->setToolTip(text.isEmpty() ? meaning : meaning + ": " + text);
+}
+
+QString TSkeinStatusBar::PanelToolTip(int panel) const {
+  if (panel < 0 || panel >= kPanels) return {};
+  return panels_[static_cast<size_t>(panel)]->toolTip();
+}
+
+QString TSkeinStatusBar::UsualMeaning(int panel, const QString& text) {
+  const bool percent = text.endsWith('%');
+  switch (panel) {
+    case 0:
+      return percent ? tr("this step") : tr("entries");
+    case 1:
+      return percent ? tr("overall") : tr("selected main words");
+    case 2:
+      return tr("status");
+    case 3:
+      return tr("progress");
+    case 8:
+      return tr("message");
+    default:
+      return {};
+  }
 }
 
 QString TSkeinStatusBar::PanelText(int panel) const {

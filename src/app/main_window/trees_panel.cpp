@@ -59,27 +59,27 @@ class TKeyUpFilter : public QObject {
 
 }  // namespace
 
-void TTreesPanel::ShowSortIndicator(QHeaderView* header, TMVSkeinSort how) {
+void TTreesPanel::ShowSortIndicator(QHeaderView* header, int section, bool descending) {
+  // The header draws Qt::AscendingOrder as a downward arrow and
+  // Qt::DescendingOrder as an upward one; the arrow is to point the way
+  // the values run down the rows.
   header->setSortIndicatorShown(true);
-  if (how == TMVSkeinSort::sk_alphabetical)
-    header->setSortIndicator(0, Qt::AscendingOrder);
-  else
-    header->setSortIndicator(1, Qt::DescendingOrder);
+  header->setSortIndicator(section, descending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 TTreesPanel::TTreesPanel(TWindowServices& window, QWidget* parent)
     : QWidget(parent), window_(window) {
   setObjectName("AdvPanelMain");
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
-  splitter->setObjectName("Splitter1");
-  splitter->addWidget(CreateLeftSide(splitter));
-  splitter->addWidget(CreateRightSide(splitter));
-  splitter->setStretchFactor(0, 0);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({239, 600});
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setObjectName("Splitter1");
+  splitter_->addWidget(CreateLeftSide(splitter_));
+  splitter_->addWidget(CreateRightSide(splitter_));
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setSizes({239, 600});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(splitter);
+  layout->addWidget(splitter_);
   CreateToolbarControls();
 
   selected_view_ = main_words_view_;
@@ -118,10 +118,7 @@ QWidget* TTreesPanel::CreateLeftSide(QWidget* parent) {
   main_words_model_ = new TMainWordsModel(this);
   main_words_view_ = new TMainWordsView(side);
   main_words_view_->setModel(main_words_model_);
-  main_words_view_->header()->setStretchLastSection(false);
-  main_words_view_->header()->resizeSection(0, 98);
-  main_words_view_->header()->resizeSection(1, 60);
-  main_words_view_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  main_words_view_->FitColumns(QString());
   main_words_view_->setStyleSheet(
       "QTreeView#ElXTreeMain { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
       "stop:0 palette(button), stop:1 palette(base)); }");
@@ -210,9 +207,14 @@ void TTreesPanel::ConnectMainTree() {
           });
   // Each fill or sort of the main words: the order its rows have now.
   connect(main_words_model_, &QAbstractItemModel::modelReset, this, [this] {
-    if (!window_.Session()) return;
+    if (!window_.Session() || main_words_model_->rowCount() == 0) return;
     main_order_ = window_.Session()->SortChoice();
-    ShowSortIndicator(main_words_view_->header(), main_order_);
+    const bool by_frequency = main_order_ == TMVSkeinSort::sk_frequency;
+    main_descending_ = next_descending_.value_or(by_frequency);
+    next_descending_.reset();
+    main_sorted_ = true;
+    ShowSortIndicator(main_words_view_->header(), by_frequency ? 1 : 0, main_descending_);
+    main_words_view_->FitColumns(main_words_model_->WidestFigure());
   });
 
   // The selected-words list: drops from the main tree, context help.
@@ -322,8 +324,14 @@ void TTreesPanel::FillMainWords() {
   main_words_model_->SetUpdating(true);
   SetAsTree(ss.show_as_tree());
   window_.SetStatusText(status_panel::kStatusText, Q(Msg("MVSort")));
+  // The direction the main words were shown in last.
+  const bool reversed = GetWindowState().main_sort_reversed;
+  next_descending_ = (sort == TMVSkeinSort::sk_frequency) != reversed;
   window_.StartJob(
-      "main words", [s, sort] { s->BuildMainWords(sort); },
+      "main words",
+      [s, sort, reversed] {
+        if (s->BuildMainWords(sort) && reversed) s->ReverseMainWords();
+      },
       [this](const TJobOutcome& outcome) { MainWordsFilled(outcome); }, TJobShows::nothing, true);
 }
 
@@ -339,16 +347,72 @@ void TTreesPanel::MainWordsFilled(const TJobOutcome& outcome) {
     main_words_model_->SetSession(s);
     TExtraSkeinBaseWordRec last;
     words.GetOne(n - 1, last);
-    window_.SetStatusText(status_panel::kOverallPercent,
-                          Q(IntToDecStr(last.SkeinBaseWordRec.WordnumAndFreq.freq)));
+    window_.SetStatusFigure(status_panel::kOverallPercent,
+                            Q(IntToDecStr(last.SkeinBaseWordRec.WordnumAndFreq.freq)),
+                            tr("frequency of the last main word"));
     PutHintIntoSelectedList();
-    window_.SetStatusText(status_panel::kThisPercent, Q(IntToDecStr(n)));
+    window_.SetStatusFigure(status_panel::kThisPercent, Q(IntToDecStr(n)), tr("main words"));
   }
   emit mainWordsShown();
 }
 
 void TTreesPanel::PutHintIntoSelectedList() {
   selected_words_->PutHint(Q(Msg("MVToSeeSkeinDetailsDoubleClick")));
+}
+
+// ---- what the window keeps between runs
+
+namespace {
+
+QString JoinWidths(const std::vector<int>& widths) {
+  QStringList parts;
+  for (int w : widths) parts << QString::number(w);
+  return parts.join(',');
+}
+
+std::vector<int> SplitWidths(const std::string& text) {
+  std::vector<int> out;
+  for (const QString& part : Q(text).split(',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int w = part.trimmed().toInt(&ok);
+    out.push_back(ok && w > 0 && w < 10000 ? w : 0);
+  }
+  return out;
+}
+
+}  // namespace
+
+void TTreesPanel::SaveState(TWindowState& state) const {
+  std::vector<int> halves;
+  for (int w : splitter_->sizes()) halves.push_back(w);
+  state.splitter = S(JoinWidths(halves));
+  std::vector<int> columns = details_view_->Widths();
+  if (!columns.empty()) columns.pop_back();  // the last column takes the rest
+  state.details_columns = S(JoinWidths(columns));
+  state.main_freq_column = main_words_view_->FreqWidth();
+  state.outline_level = level_;
+  TSkeinSettings ss;
+  GetSkeinSettings(ss);
+  ss.set_show_as_tree(as_tree_box_->isChecked());
+  if (main_sorted_) {
+    const bool by_frequency = main_order_ == TMVSkeinSort::sk_frequency;
+    ss.set_sort_by_frequency(by_frequency);
+    state.main_sort_reversed = main_descending_ != by_frequency;
+  }
+  SetSkeinSettings(ss);
+}
+
+void TTreesPanel::RestoreState(const TWindowState& state) {
+  const std::vector<int> halves = SplitWidths(state.splitter);
+  if (halves.size() == 2 && halves[0] > 0 && halves[1] > 0)
+    splitter_->setSizes({halves[0], halves[1]});
+  details_view_->SetWidths(SplitWidths(state.details_columns));
+  main_words_view_->SetFreqWidth(state.main_freq_column);
+  TSkeinSettings ss;
+  GetSkeinSettings(ss);
+  as_tree_box_->setChecked(ss.show_as_tree());
+  level_spin_->setEnabled(ss.show_as_tree());
+  SetLevelValue(state.outline_level);
 }
 
 // ---- state
@@ -374,14 +438,15 @@ void TTreesPanel::MainTreeSelectionChanged() {
   QStringList words;
   for (const QModelIndex& i : main_words_view_->selectionModel()->selectedRows())
     words << main_words_model_->Word(i.row());
-  window_.SetStatusText(status_panel::kOverallPercent, words.join(","));
+  window_.SetStatusFigure(status_panel::kOverallPercent, words.join(","),
+                          tr("selected main words"));
 }
 
 void TTreesPanel::RestoreCountPanels() {
   // The progress in the status bar wrote its percentages over the counts.
   TSkeinSession* s = window_.Session();
-  window_.SetStatusText(status_panel::kThisPercent,
-                        s ? Q(IntToDecStr(s->MainWords().Count())) : QString());
+  window_.SetStatusFigure(status_panel::kThisPercent,
+                          s ? Q(IntToDecStr(s->MainWords().Count())) : QString(), tr("main words"));
   MainTreeSelectionChanged();
 }
 

@@ -30,6 +30,7 @@
 
 #include "app/main_window/shown_trees.h"
 #include "app/main_window/window_services.h"
+#include "runtime/settings_store.h"
 #include "skein/details_tree.h"
 #include "skein/main_words.h"
 
@@ -40,6 +41,7 @@ class QMenu;
 class QModelIndex;
 class QPlainTextEdit;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -81,6 +83,12 @@ class TTreesPanel : public QWidget, private TShownTrees {
   // differs from the value they last followed, so a box the user set stays
   // as set while the settings say the same.
   void SetAsTree(bool on);
+  // What the window keeps between runs: the halves' widths, the column
+  // widths, the main words' sort and direction, "as Tree" and the outline
+  // level (the sort and "as Tree" in the skein settings, the rest in the
+  // window state).
+  void SaveState(TWindowState& state) const;
+  void RestoreState(const TWindowState& state);
   // Which commands are offered: the Skein button and the details toolbar.
   void SetCommandsEnabled(bool skein_offered, bool busy);
 
@@ -101,7 +109,9 @@ class TTreesPanel : public QWidget, private TShownTrees {
   // the end of a look-up in the details tree when one runs).
   void ChooseTypedWord();
   // Header clicks: alphabetical for the first column, by frequency for the
-  // others.
+  // others; a click on a column whose order the tree has already reverses
+  // it. The header's arrow points the way the values run down the rows:
+  // down from high to low (or Z to A), up from low to high (or A to Z).
   void MainTreeHeaderClicked(int section);
   void DetailsHeaderClicked(int section);
 
@@ -169,7 +179,7 @@ class TTreesPanel : public QWidget, private TShownTrees {
   void DetailsRowClicked();
   void TreeSelected(QTreeView* tree);
   int32_t CurrentSelectedDetailsRow() const;
-  static void ShowSortIndicator(QHeaderView* header, TMVSkeinSort how);
+  static void ShowSortIndicator(QHeaderView* header, int section, bool descending);
 
   enum class TSelectedTree { main_words, details };
 
@@ -181,6 +191,11 @@ class TTreesPanel : public QWidget, private TShownTrees {
   std::optional<QString> pending_lookup_;                    // typed while a look-up ran
   bool choose_typed_pending_ = false;                        // Enter while a look-up ran
   TMVSkeinSort main_order_ = TMVSkeinSort::sk_alphabetical;  // of the main tree's rows
+  bool main_descending_ = false;                             // Z to A, or high to low
+  bool main_sorted_ = false;                   // main_order_ and main_descending_ are a list's
+  std::optional<bool> next_descending_;        // the direction of the next list shown
+  std::optional<TMVSkeinSort> details_order_;  // of the details rows (none: the fill's)
+  bool details_descending_ = false;
   std::vector<int32_t> selected_items_;  // main-tree rows of the last Skein command
   QTreeView* selected_view_ = nullptr;
   TSelectedTree selected_tree_ = TSelectedTree::main_words;
@@ -188,6 +203,7 @@ class TTreesPanel : public QWidget, private TShownTrees {
   // ---- widgets (the object names are the form's)
   QCheckBox* as_tree_box_;
   QSpinBox* level_spin_;
+  QSplitter* splitter_;
   QToolButton* skein_button_;
   TSelectedWordsList* selected_words_;
   QLineEdit* type_in_;

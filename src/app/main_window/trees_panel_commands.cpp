@@ -21,6 +21,7 @@
 #include "app/models/main_words_model.h"
 #include "app/qt_text.h"
 #include "app/windows/lemma_forms_window.h"
+#include "app/windows/on_screen.h"
 #include "output/show_details.h"
 #include "runtime/messages.h"
 #include "runtime/text.h"
@@ -77,11 +78,15 @@ void TTreesPanel::MainTreeHeaderClicked(int section) {
   TSkeinSession* s = window_.Session();
   if (!s || TreesUpdating()) return;
   const TMVSkeinSort how = SortOfSection(section);
+  TBusyCursor busy;
+  s->SetSortChoice(how);
   if (how == main_order_) {
-    ShowSortIndicator(main_words_view_->header(), main_order_);
+    // The same order again: read from the other end.
+    s->ReverseMainWords();
+    next_descending_ = !main_descending_;
+    main_words_model_->Refresh();
     return;
   }
-  TBusyCursor busy;
   s->SortMainWords(how);
   main_words_model_->Refresh();
 }
@@ -230,12 +235,21 @@ void TTreesPanel::FillDetailsTree(std::unique_ptr<TDetailsTree> tree, int32_t va
                         Q(MsgFmt("MVAddingNmanySkeinItems", IntToDecStr(variants))));
   const int64_t total = tree->GrandTotal();
   details_model_->SetTree(std::move(tree));
-  details_view_->header()->setSortIndicatorShown(false);
+  // Sorted as the settings say, or in the order of the list.
+  details_order_ = DetailsSortOfSettings();
+  details_descending_ = details_order_ == TMVSkeinSort::sk_frequency;
+  if (details_order_)
+    ShowSortIndicator(details_view_->header(),
+                      *details_order_ == TMVSkeinSort::sk_frequency ? 1 : 0, details_descending_);
+  else
+    details_view_->header()->setSortIndicatorShown(false);
+  details_view_->FitColumns();
   if (details_model_->TreeRows() > 0) {
     details_view_->ExpandToOutlineLevel(level_, as_tree_);
     details_view_->setCurrentIndex(details_model_->index(0, 0));
   }
-  window_.SetStatusText(status_panel::kStatusText, Q(IntToDecStr(total)));
+  window_.SetStatusFigure(status_panel::kStatusText, Q(IntToDecStr(total)),
+                          tr("occurrences of the skeins shown"));
 }
 
 void TTreesPanel::ExpandToOutlineLevel() {
@@ -255,8 +269,15 @@ void TTreesPanel::DetailsHeaderClicked(int section) {
   const TMVSkeinSort how = SortOfSection(section);
   s->SetSortChoice(how);
   TBusyCursor busy;
-  details_model_->Sort(how);
-  ShowSortIndicator(details_view_->header(), how);
+  if (details_order_ == how) {
+    details_model_->Reverse();
+    details_descending_ = !details_descending_;
+  } else {
+    details_model_->Sort(how);
+    details_order_ = how;
+    details_descending_ = how == TMVSkeinSort::sk_frequency;
+  }
+  ShowSortIndicator(details_view_->header(), section, details_descending_);
 }
 
 int32_t TTreesPanel::CurrentSelectedDetailsRow() const {
@@ -272,8 +293,9 @@ void TTreesPanel::DetailsRowClicked() {
   if (!window_.Session() || TreesUpdating() || !tree) return;
   const int32_t row = CurrentSelectedDetailsRow();
   if (row < 0) return;
-  window_.SetStatusText(status_panel::kStatusText,
-                        Q(tree->Cluster(row) + " (" + IntToDecStr(tree->Occurrences(row)) + ")"));
+  window_.SetStatusFigure(status_panel::kStatusText,
+                          Q(tree->Cluster(row) + " (" + IntToDecStr(tree->Occurrences(row)) + ")"),
+                          tr("the skein and its occurrences"));
 }
 
 // ---- Filter and Clear
@@ -303,12 +325,14 @@ void TTreesPanel::FilterEnded(const TDetailsTree::TFilterCounts& counts,
   details_view_->setEnabled(true);
   details_model_->BeginTreeChange();
   details_model_->EndTreeChange();
+  details_view_->FitColumns();
   window_.ReportOutcome(outcome);
   RestoreCountPanels();
   if (counts.total > 0)
-    window_.SetStatusText(status_panel::kStatusText,
-                          Q(MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering",
-                                   IntToDecStr(counts.remaining), IntToDecStr(counts.total))));
+    window_.SetStatusFigure(status_panel::kStatusText,
+                            Q(MsgFmt("MVNmanyOutOfNmanyRemainAfterFiltering",
+                                     IntToDecStr(counts.remaining), IntToDecStr(counts.total))),
+                            tr("rows after the filter, out of all rows"));
   pages_->setCurrentWidget(details_view_);
   if (details_view_->isVisible()) details_view_->setFocus();
   emit treesCommandFinished();
@@ -354,8 +378,7 @@ void TTreesPanel::ShowLemmaForms(const std::vector<std::string>& lines,
     const QScreen* screen = lemma_forms_->screen();
     const int inch = screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96;
     lemma_forms_->SetTheHeaders({{Q(Msg("MVClusters")), 3 * inch}});
-    lemma_forms_->show();
-    lemma_forms_->raise();
+    ShowOnScreen(lemma_forms_, window_.Window());
   }
   emit treesCommandFinished();
 }

@@ -42,6 +42,8 @@ class TWindowServices {
   // without an error.
   virtual bool ReportOutcome(const TJobOutcome& outcome) = 0;
   virtual void SetStatusText(int panel, const QString& text) = 0;
+  // A figure with what it is ("main words"), for the panel's tooltip.
+  virtual void SetStatusFigure(int panel, const QString& text, const QString& meaning) = 0;
   // The same from any thread: the text reaches the status bar queued.
   virtual void PostStatusText(int panel, const std::string& text) = 0;
   // The window, the parent of the messages and dialogs of the pieces.

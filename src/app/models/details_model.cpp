@@ -110,6 +110,30 @@ void TDetailsModel::Sort(TMVSkeinSort how) {
   EndTreeChange(true);
 }
 
+void TDetailsModel::Reverse() {
+  if (!tree_) return;
+  BeginTreeChange(true);
+  tree_->Reverse();
+  EndTreeChange(true);
+}
+
+QString TDetailsModel::WidestFigure() const {
+  std::string widest;
+  if (tree_)
+    for (int32_t r = 0; r < tree_->Count(); ++r) {
+      std::string text = tree_->FreqText(r);
+      if (text.size() > widest.size()) widest = std::move(text);
+    }
+  return Q(widest);
+}
+
+bool TDetailsModel::AnyDetailsText() const {
+  if (!tree_) return false;
+  for (int32_t r = 0; r < tree_->Count(); ++r)
+    if (!tree_->DetailsText(r).empty()) return true;
+  return false;
+}
+
 void TDetailsModel::Unhide() {
   if (!tree_) return;
   BeginTreeChange();

@@ -71,7 +71,14 @@ class TDetailsModel : public QAbstractItemModel {
   // The tree's rows sorted (every level) and shown again, each between the
   // two calls above.
   void Sort(TMVSkeinSort how);
+  void Reverse();
   void Unhide();
+
+  // The longest text of the "Freq." column over every row of the tree, and
+  // whether any row has a text in the "Details" column (the filter writes
+  // them).
+  QString WidestFigure() const;
+  bool AnyDetailsText() const;
 
   // Bytes the model holds beside the tree.
   size_t OwnBytes() const;

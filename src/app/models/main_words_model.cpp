@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QMimeData>
+#include <algorithm>
 
 #include "app/qt_text.h"
 #include "runtime/text.h"
@@ -58,6 +59,18 @@ QMimeData* TMainWordsModel::mimeData(const QModelIndexList& indexes) const {
   auto* m = new QMimeData;
   m->setText(words.join('\n'));
   return m;
+}
+
+QString TMainWordsModel::WidestFigure() const {
+  if (!session_) return {};
+  int32_t largest = 0;
+  const TSkeinBaseWordRecList& words = session_->MainWords();
+  for (int32_t i = 0; i < rows_; ++i) {
+    TExtraSkeinBaseWordRec e;
+    words.GetOne(i, e);
+    largest = std::max(largest, e.SkeinBaseWordRec.WordnumAndFreq.freq - 1);
+  }
+  return Q(IntToDecStr(largest));
 }
 
 QModelIndex TMainWordsModel::index(int row, int column, const QModelIndex& parent) const {

@@ -38,6 +38,8 @@ class TMainWordsModel : public QAbstractItemModel {
   // word however the list is sorted.
   int Slot(int row) const;
   int RowOfSlot(int slot) const;
+  // The longest text of the "Freq" column over every row.
+  QString WidestFigure() const;
 
   // A drag carries the words as plain text, one a line.
   QStringList mimeTypes() const override;

@@ -28,6 +28,7 @@
 #include "app/models/concordance_model.h"
 #include "app/qt_text.h"
 #include "app/windows/concordance_delegate.h"
+#include "app/windows/on_screen.h"
 #include "output/tell_concord_list.h"
 #include "runtime/settings_store.h"
 #include "runtime/signature.h"
@@ -172,6 +173,7 @@ TFormConcordance::TFormConcordance(TJobRunner* jobs, QWidget* parent)
   setCentralWidget(central);
   statusBar()->setObjectName("ConcordanceStatus");
   resize(1100, 560);
+  CloseOnEscape(this);
 }
 
 TFormConcordance::~TFormConcordance() = default;

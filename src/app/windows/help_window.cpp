@@ -11,6 +11,7 @@
 
 #include "app/icons.h"
 #include "app/menu_tags.h"
+#include "app/windows/on_screen.h"
 
 namespace skein::app {
 
@@ -23,6 +24,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   browser_->setOpenExternalLinks(true);
   setCentralWidget(browser_);
   resize(820, 700);
+  CloseOnEscape(this);
 }
 
 QString THelpWindow::ManualPath() {
@@ -73,9 +75,7 @@ void THelpWindow::ShowTopic(int topic) {
     }
     loaded_ = true;
   }
-  show();
-  raise();
-  activateWindow();
+  ShowOnScreen(this, beside_);
   const QString heading = TopicHeading(topic);
   QTextCursor at;
   if (!heading.isEmpty()) at = browser_->document()->find(heading);

@@ -27,10 +27,13 @@ class THelpWindow : public QMainWindow {
   // The heading a topic opens at ("" for the start).
   static QString TopicHeading(int topic);
   QTextBrowser* Browser() const { return browser_; }
+  // The window it opens beside (the main window), inside that screen.
+  void SetBeside(const QWidget* beside) { beside_ = beside; }
 
  private:
   QTextBrowser* browser_;
   bool loaded_ = false;
+  const QWidget* beside_ = nullptr;
 };
 
 }  // namespace skein::app

@@ -18,6 +18,7 @@
 
 #include "app/centred_message.h"
 #include "app/qt_text.h"
+#include "app/windows/on_screen.h"
 #include "runtime/errors.h"
 #include "runtime/safe_file.h"
 #include "runtime/settings_store.h"
@@ -77,6 +78,7 @@ TFormLemmaShower::TFormLemmaShower(QWidget* parent) : QWidget(parent, Qt::Tool) 
   setWindowTitle("Lemma forms");
   setProperty("helpContext", 2790);
   resize(451, 300);
+  CloseOnEscape(this);
   model_ = new TLemmaLinesModel(this);
   list_ = new QTreeView(this);
   list_->setObjectName("StyledColumnListbox1");
