@@ -22,7 +22,6 @@ class TSkeinStatusBar : public QStatusBar {
 
   void SetPanelText(int panel, const QString& text);
   QString PanelText(int panel) const;
-  QLabel* Panel(int panel) const { return panels_.at(static_cast<size_t>(panel)); }
 
  private:
   std::array<QLabel*, kPanels> panels_{};

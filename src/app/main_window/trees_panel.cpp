@@ -284,9 +284,9 @@ void TTreesPanel::SetAsTree(bool on) {
   as_tree_box_->setChecked(on);
 }
 
-void TTreesPanel::SetCommandsEnabled(bool skein_offered, bool busy) {
-  skein_button_->setEnabled(skein_offered && !busy);
-  for (QToolButton* b : {filter_button_, clear_button_, concordance_button_}) b->setEnabled(!busy);
+void TTreesPanel::SetCommandsEnabled(bool busy) {
+  for (QToolButton* b : {skein_button_, filter_button_, clear_button_, concordance_button_})
+    b->setEnabled(!busy);
 }
 
 void TTreesPanel::ClearMainTree() {

@@ -77,8 +77,8 @@ class TTreesPanel : public QWidget, private TShownTrees {
   // selected words emptied.
   void CloseResults();
   void SetAsTree(bool on);
-  // Which commands are offered: the Skein button and the details toolbar.
-  void SetCommandsEnabled(bool skein_offered, bool busy);
+  // The Skein button and the details toolbar are offered while no job runs.
+  void SetCommandsEnabled(bool busy);
 
   // ---- commands
   // The Skein command: the details of the chosen main words (those of the
