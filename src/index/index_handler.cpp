@@ -55,12 +55,6 @@ void TIndexHandler::SetUnicode(bool value) {
   TypeIndexTree.uses_unicode = TokenIndexTree.uses_unicode = value;
 }
 
-void TIndexHandler::ConvertToUnicode() {
-  // Texts are held as UTF-8 whatever their form on disk; 8-bit texts are
-  // converted from the code page of the holder's language when read.
-  SetUnicode(true);
-}
-
 void TIndexHandler::ResetTheSettingsFromTextbuf() {
   wordlist_index_settings_rec cur;
   GetWordlistIndexSettings(cur);

@@ -58,7 +58,6 @@ class TIndexHandler {
   void SetTotalTokensInIndex(int32_t n) { TotalTokensInIndex = n; }
   void ResetTheSettingsFromTextbuf();
   void SetUnicode(bool value);
-  void ConvertToUnicode();
 
   // The pair association pass (defined with the pass); its node words are
   // handed out in units of Tuning().pass_unit_occurrences occurrences.
@@ -69,10 +68,8 @@ class TIndexHandler {
   TTokenFileStream* TokenStream() { return fTokenFileStream.get(); }
   TTypeFileStream* TypeStream() { return fTypeFileStream.get(); }
   TMVStatsList* Stats() { return fStats; }
-  const TSectionStartsList& MarkupSections() const { return fMarkupSectionStarts; }
   const std::string& FileName() const { return fFilename; }
 
-  int32_t DudSeeds = 0;
   int32_t stats_total_running_words = INT32_MAX;
   int32_t stoplist_MI_words_found = 0;
   int32_t least_frequent_entry_showing = INT32_MAX;
@@ -80,7 +77,6 @@ class TIndexHandler {
   int32_t TotalTokensInIndex = 0;
   int32_t overall_index_types = 0;
   bool RelationshipsComputed = false;
-  bool ClustersComputed = false;
   std::string StatsFilename, MarkupSectionsFilename, TypeOrderFilename, TokenOrderFilename;
   std::vector<std::string> ItemsToProcess;
   TOnClusterOfTokensHandler OnClusterIdentified;

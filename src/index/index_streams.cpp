@@ -60,13 +60,6 @@ std::string TIndexFileStream::ReadWordText() {
   return CodePageToUtf8(ReadAString8(*this), codepage_);
 }
 
-void TIndexFileStream::WriteWordText(const std::string& utf8) {
-  if (unicode_)
-    WriteAString(*this, utf8);
-  else
-    WriteAString8(*this, Utf8ToCodePage(utf8, codepage_));
-}
-
 // ---- TTokenFileStream
 
 TTokenFileStream::TTokenFileStream(void* controlador, const std::string& filename, uint16_t mode)
@@ -92,12 +85,6 @@ void TTokenFileStream::MapFile() {
   if (p == MAP_FAILED) return;
   map_ = static_cast<const uint8_t*>(p);
   map_len_ = len;
-}
-
-bool TTokenFileStream::ReadTextOrderRec(int32_t index) {
-  MyYieldProcess();
-  if (index < 0) return false;
-  return ReadAt(kHeaderSize + kTokenRecSize * index, &fTokenFileRec, 16) == 16;
 }
 
 bool TTokenFileStream::ReadSeveralTextOrderRecs(int32_t index, int32_t how_many,

@@ -30,7 +30,6 @@ class TIndexFileStream : public TFileStream {
   // Reads the 57-byte record at 0 into `check`; true when the signature is
   // the runtime's and the list type is 23. Never raises.
   bool CheckSignature();
-  int32_t CheckSaveWidth() const { return check.save_width; }
   // -1 when the signature check fails or the count cannot be read.
   virtual int32_t ReadNEntries();
   // Writes the header of list type 23 with the count; true when written.
@@ -38,7 +37,6 @@ class TIndexFileStream : public TFileStream {
 
   // One word text in the stream's text form, as UTF-8.
   std::string ReadWordText();
-  void WriteWordText(const std::string& utf8);
 
   uint8_t list = lt_none;
   void* Controlador = nullptr;
@@ -57,8 +55,6 @@ class TTokenFileStream : public TIndexFileStream {
   int32_t TokenEntries() const { return fTokenEntries; }
   void SetTokenEntries(int32_t n) { fTokenEntries = n; }
 
-  // Record `index` into fTokenFileRec; true when 16 bytes were read.
-  bool ReadTextOrderRec(int32_t index);
   // how_many (at most 102) records from `index` into `into` (first filled
   // with 0xFF); true only when all were read.
   bool ReadSeveralTextOrderRecs(int32_t index, int32_t how_many, TTokensFileRec* into);
@@ -116,7 +112,6 @@ class TTypeFileStream : public TIndexFileStream {
  public:
   TTypeFileStream(void* index_handler, const std::string& filename, uint16_t mode);
 
-  int32_t TypeEntries() const { return fTypeEntries; }
   // Word w's record with its text, or nullptr when the table points at a
   // record of another word number or outside the file. Never raises for bad
   // data; stream errors raise EStreamError.

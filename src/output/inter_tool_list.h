@@ -56,9 +56,6 @@ class TBaseInterToolList {
   TBaseInterToolList(const TBaseInterToolList&) = delete;
   TBaseInterToolList& operator=(const TBaseInterToolList&) = delete;
 
-  uint8_t CreateTool() const { return fCreateTool; }
-  uint8_t UseTool() const { return fUseTool; }
-
   // Frees every entry.
   virtual void Clear() { items_.clear(); }
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }

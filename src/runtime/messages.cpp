@@ -130,8 +130,4 @@ const std::string& Msg(std::string_view id) {
   return unknown;
 }
 
-bool HasMsg(std::string_view id) {
-  return Table().count(id) > 0;
-}
-
 }  // namespace skein

@@ -16,7 +16,4 @@ std::string MsgFmt(std::string_view id, Args&&... args) {
   return fmt::format(fmt::runtime(Msg(id)), std::forward<Args>(args)...);
 }
 
-// True when the table holds the identifier.
-bool HasMsg(std::string_view id);
-
 }  // namespace skein

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -40,8 +39,6 @@ class TMorvaneholder {
 
   // Appends the holder's own settings lines; called last by SetStandardNotes.
   virtual void AddSettingsNotes(TMorvaneStringlist& notes);
-  // List types with unsaved changes: none.
-  virtual std::set<uint8_t> GetModifiedLists() const { return {}; }
   // Settings refresh: logging state; tags when tag is 233; text settings.
   virtual void UpdateSettingsFromTextbuf(int tag);
 
@@ -57,7 +54,6 @@ class TMorvaneholder {
   void CheckWhetherLogging();
   void ReCheckTags();
 
-  uint8_t ThisList() const { return fthis_list; }
   void SetThisList(uint8_t lt) { fthis_list = lt; }
   const textsett_rec32& TextSettings() const { return ftextsettings; }
   void SetTextSettings(const textsett_rec32& t) { ftextsettings = t; }
@@ -76,7 +72,6 @@ class TMorvaneholder {
   void AddTagNotes(TMorvaneStringlist& notes);
 
   std::chrono::steady_clock::time_point fstart_time;
-  TCheckSignature fCheck;
   uint8_t fthis_list = 0;
   textsett_rec32 ftextsettings;
   TMorvaneStringlist fNotes;
@@ -86,7 +81,6 @@ class TMorvaneholder {
   TAllFileHandledInfo AllFileHandledInfo;
   bool batch_mode = false;
   bool mixed_text_formats = false;
-  bool NewTabsheetMade = false;
   bool Using_Stoplist = false;
   bool Using_Lemmalist = false;
 };

@@ -68,7 +68,6 @@ class tProgressParams {
   void SetThisPercent(int32_t v) { SetInt(kThisPercentOffset, v); }
   int32_t OverallPercent() const { return GetInt(kOverallPercentOffset); }
   void SetOverallPercent(int32_t v) { SetInt(kOverallPercentOffset, v); }
-  int32_t CentreX() const { return GetInt(kCentreXOffset); }
   int32_t CentreY() const { return GetInt(kCentreYOffset); }
   void SetCentre(int32_t x, int32_t y) {
     SetInt(kCentreXOffset, x);
@@ -198,7 +197,6 @@ class TProgressClass {
 
   // Destinations; the pointers are not owned (nullptr removes).
   void SetControllerLink(TControllerLink* link) { fLink = link; }
-  TControllerLink* ControllerLink() const { return fLink; }
   void SetProgressStatusBar(TStatusBarSink* bar) { fProgressStatusBar = bar; }
   TStatusBarSink* ProgressStatusBar() const { return fProgressStatusBar; }
   // Empty functions restore the defaults.

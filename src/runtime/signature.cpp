@@ -110,13 +110,6 @@ std::string ToolShortExeName(uint8_t tool) {
   }
 }
 
-std::string ToolFullExeName(uint8_t tool) {
-  std::error_code ec;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  std::string dir = ec ? std::string(".") : self.parent_path().string();
-  return dir + "/" + ToolShortExeName(tool);
-}
-
 namespace {
 void EnsurePrivateDir(const std::string& dir) {
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)

@@ -83,7 +83,6 @@ bool DriveAndFileExist(const std::string& name);
 // Tool identities.
 std::string Tool_Name(uint8_t tool);         // display name
 std::string ToolShortExeName(uint8_t tool);  // short executable file name
-std::string ToolFullExeName(uint8_t tool);   // full path of the executable
 extern uint8_t current_tool;                 // 7 while this tool runs
 
 // The suite's temporary folder: per user, created private (0700). Its

@@ -162,7 +162,6 @@ class TBaseSwapList {
   void SetVersion(int32_t v) { fVersion = v; }
   uint32_t LCID() const { return fLCID; }
   uint16_t Codepage() const { return fCodepage; }
-  uint16_t WrongFormatStrs() const { return fWrong_Format_strs; }
 
   // Names the kind of list in messages (a runtime text).
   std::string CurrentTagType;
@@ -174,7 +173,6 @@ class TBaseSwapList {
   int32_t fVersion = 0;
   uint32_t fLCID;
   TSwapEntryClass fEntriesClass;
-  uint16_t fWrong_Format_strs = 0;
   uint16_t fCodepage;
 
  private:

@@ -50,7 +50,6 @@ class TTerminalProgress : public TControllerLink {
   // Clears the line if one is shown; the next operation's time starts at
   // its first report.
   void Finish();
-  bool Interactive() const { return fInteractive; }
 
   // The line for the figures, at most width - 1 columns (one column per code
   // point), control characters of the message shown as blanks. The times

@@ -76,10 +76,6 @@ TLocaleCollator::~TLocaleCollator() {
   ucol_close(static_cast<UCollator*>(coll_));
 }
 
-int TLocaleCollator::Compare(std::string_view a, std::string_view b) const {
-  return Collate(static_cast<const UCollator*>(coll_), a, b);
-}
-
 std::string TLocaleCollator::SortKey(std::string_view s) const {
   std::string key;
   AppendSortKey(s, key);
@@ -123,12 +119,6 @@ void TLocaleCollator::AppendSortKey16(std::u16string_view u, std::string& out) c
 int Compare2Strings(std::string_view a, std::string_view b) {
   int c = a.compare(b);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
-}
-int CompareLongints(int32_t a, int32_t b) {
-  return a < b ? -1 : a > b ? 1 : 0;
-}
-int CompareCardinals(uint32_t a, uint32_t b) {
-  return a < b ? -1 : a > b ? 1 : 0;
 }
 
 uint16_t LCIDToCodePage(uint32_t lcid) {

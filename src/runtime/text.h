@@ -19,14 +19,13 @@ std::string Utf16ToUtf8(std::u16string_view s);
 // LCID mapping gives; an unknown LCID uses the root collation.
 int LCIDStringComparison(std::string_view a, std::string_view b, uint32_t lcid);
 
-// A collator bound to one LCID, for hot loops (sort keys, repeated compares).
+// A collator bound to one LCID, for hot loops (sort keys).
 class TLocaleCollator {
  public:
   explicit TLocaleCollator(uint32_t lcid);
   ~TLocaleCollator();
   TLocaleCollator(const TLocaleCollator&) = delete;
   TLocaleCollator& operator=(const TLocaleCollator&) = delete;
-  int Compare(std::string_view a, std::string_view b) const;
   // A byte string whose memcmp order is the collation order.
   std::string SortKey(std::string_view s) const;
   // The same key appended to `out`.
@@ -46,8 +45,6 @@ std::string LCIDToLocaleName(uint32_t lcid);
 
 // Plain (ordinal, case-sensitive) comparison of two strings.
 int Compare2Strings(std::string_view a, std::string_view b);
-int CompareLongints(int32_t a, int32_t b);
-int CompareCardinals(uint32_t a, uint32_t b);
 
 // The Windows ANSI code page of a language (1252 when unknown).
 uint16_t LCIDToCodePage(uint32_t lcid);

@@ -109,8 +109,4 @@ int32_t TStrAndClusterDetailsList::JointFrequencyOf(uint32_t n) const {
   return it == joint_frequency_tree.end() ? 0 : it->second;
 }
 
-void TStrAndClusterDetailsList::SetBase(int32_t P) {
-  GetOne(P, base);
-}
-
 }  // namespace skein

@@ -155,9 +155,6 @@ class TStrAndClusterDetailsList {
   // Number of the main word's skein records that contain word n (0 when
   // none does). The main word's own count is the number of records visited.
   int32_t JointFrequencyOf(uint32_t n) const;
-  // Copies entry P's record into `base`.
-  void SetBase(int32_t P);
-  uint32_t TheLCID() const { return fLCID; }
 
   // ---- building (called by the holder's BuildDetailedClusterlist)
 
@@ -188,8 +185,6 @@ class TStrAndClusterDetailsList {
   // Word number -> number of the main word's records holding it. A hash map
   // stands in for the joint-frequency tree: only look-ups are ever made.
   std::unordered_map<uint32_t, int32_t> joint_frequency_tree;
-  // The comparison base of a sort.
-  TStrAndClusterDetailsRec base;
   std::vector<std::unique_ptr<TStrAndClusterDetailsHolder>> items;
   // The word numbers of every entry's first occurrence, end to end (see
   // words_at).

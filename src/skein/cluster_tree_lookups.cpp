@@ -3,9 +3,10 @@
 // words, so no list of entries is made or walked.
 #include <algorithm>
 #include <bit>
+#include <utility>
 
+#include "runtime/open_table.h"
 #include "runtime/ordered_units.h"
-#include "runtime/prefetch.h"
 #include "runtime/yield.h"
 #include "skein/cluster_tree_steps.h"
 
@@ -26,20 +27,17 @@ std::vector<int32_t> ParentsBySubsets(const TSortedEntries& s, size_t level, siz
   };
   // The parents' sorted words -> the last parent with them.
   struct TSlot {
-    uint64_t key;
-    int32_t parent;
+    uint64_t key = 0;
+    int32_t parent = -1;
+    bool Free() const { return parent < 0; }
   };
   size_t n_parents = 0;
   for (size_t i = 0; i < n; ++i) n_parents += s.length[i] == level;
-  const size_t cap = std::bit_ceil(std::max<size_t>(16, 2 * n_parents));
-  std::vector<TSlot> parents(cap, TSlot{0, -1});
-  auto first_slot = [&](uint64_t key) {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (cap - 1);
-  };
-  auto slot_of = [&](uint64_t key) {
-    size_t at = first_slot(key);
-    while (parents[at].parent >= 0 && parents[at].key != key) at = (at + 1) & (cap - 1);
-    return at;
+  TOpenTable<TSlot> parents;
+  parents.Reset(std::bit_ceil(std::max<size_t>(16, 2 * n_parents)));
+  auto hash_of = [](uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 20; };
+  auto slot_of = [&](uint64_t key) -> TSlot& {
+    return parents.Probe(hash_of(key), [key](const TSlot& e) { return e.key == key; });
   };
   std::vector<uint64_t> in_parent((s.n_ids + 63) / 64, 0);
   // A bit per key hash, 16 bits a parent: most sub-multisets are no
@@ -53,7 +51,7 @@ std::vector<int32_t> ParentsBySubsets(const TSortedEntries& s, size_t level, siz
   for (size_t i = 0; i < n; ++i) {
     if (s.length[i] != level) continue;
     const uint32_t* w = s.Begin(i);
-    TSlot& e = parents[slot_of(key_of(w, level))];
+    TSlot& e = slot_of(key_of(w, level));
     e.key = key_of(w, level);
     e.parent = static_cast<int32_t>(i);  // the last one stays
     for (size_t j = 0; j < level; ++j) in_parent[w[j] >> 6] |= uint64_t{1} << (w[j] & 63);
@@ -77,7 +75,7 @@ std::vector<int32_t> ParentsBySubsets(const TSortedEntries& s, size_t level, siz
       auto look_up = [&](uint64_t key) {
         const size_t f = filter_bit(key);
         if (!((filter[f >> 6] >> (f & 63)) & 1)) return;
-        PrefetchLine(&parents[first_slot(key)]);
+        parents.Prefetch(hash_of(key));
         keys.push_back(key);
       };
       const size_t m = words.size();
@@ -97,7 +95,7 @@ std::vector<int32_t> ParentsBySubsets(const TSortedEntries& s, size_t level, siz
         }
       }
       int32_t best = -1;
-      for (uint64_t key : keys) best = std::max(best, parents[slot_of(key)].parent);
+      for (uint64_t key : keys) best = std::max(best, slot_of(key).parent);
       claim[x] = best;
     }
   });
@@ -184,14 +182,23 @@ std::vector<TClaim> LaterParentsBySubsets(const TSortedEntries& s,
   questions.insert(questions.end(), questions_too.begin(), questions_too.end());
   // The questions by key: a table of the distinct keys, each with its chain
   // of questions.
-  const size_t cap = std::bit_ceil(std::max<size_t>(16, 2 * questions.size()));
-  std::vector<int32_t> first(cap, -1), next(questions.size(), -1);
+  struct THead {
+    int32_t first = -1;  // the last question with the key; -1: free
+    bool Free() const { return first < 0; }
+  };
+  TOpenTable<THead> heads;
+  heads.Reset(std::bit_ceil(std::max<size_t>(16, 2 * questions.size())));
+  std::vector<int32_t> next(questions.size(), -1);
+  auto holds = [&](const TKey& key) {
+    return [&questions, &key](const THead& e) {
+      return questions[static_cast<size_t>(e.first)].key == key;
+    };
+  };
   for (size_t q = 0; q < questions.size(); ++q) {
-    size_t at = hash_of(questions[q].key) & (cap - 1);
-    while (first[at] >= 0 && !(questions[static_cast<size_t>(first[at])].key == questions[q].key))
-      at = (at + 1) & (cap - 1);
-    next[q] = first[at];
-    first[at] = static_cast<int32_t>(q);
+    const TKey& key = questions[q].key;
+    THead& head = heads.Probe(hash_of(key), holds(key));
+    next[q] = head.first;
+    head.first = static_cast<int32_t>(q);
   }
   // The parents answer: each sub-multiset a parent has is looked up, and
   // the last parent found for a question is kept (each thread its own).
@@ -200,16 +207,9 @@ std::vector<TClaim> LaterParentsBySubsets(const TSortedEntries& s,
     if (questions.empty()) return;
     uint32_t less_one[kMaxLookedUpLength];
     auto look_up = [&](const TKey& key, size_t parent) {
-      size_t at = hash_of(key) & (cap - 1);
-      while (first[at] >= 0) {
-        const auto head = static_cast<size_t>(first[at]);
-        if (questions[head].key == key) {
-          for (int32_t q = first[at]; q >= 0; q = next[static_cast<size_t>(q)])
-            found[static_cast<size_t>(q)] = static_cast<int32_t>(parent);
-          return;
-        }
-        at = (at + 1) & (cap - 1);
-      }
+      const THead& head = std::as_const(heads).Probe(hash_of(key), holds(key));
+      for (int32_t q = head.first; q >= 0; q = next[static_cast<size_t>(q)])
+        found[static_cast<size_t>(q)] = static_cast<int32_t>(parent);
     };
     for (size_t i = from; i < to; ++i) {
       MyYieldProcess();

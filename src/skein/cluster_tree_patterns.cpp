@@ -7,8 +7,8 @@
 #include <functional>
 #include <utility>
 
+#include "runtime/open_table.h"
 #include "runtime/ordered_units.h"
-#include "runtime/prefetch.h"
 #include "runtime/yield.h"
 #include "skein/cluster_tree_steps.h"
 
@@ -29,31 +29,26 @@ size_t HashOf(const TPattern& k) {
 void CountPart(const TEntryWords& words, size_t runs, size_t part, size_t parts,
                std::vector<TPatternCount>& found) {
   struct TSlot {
-    TPattern key;
-    int32_t count;  // -1: empty
+    TPattern key{0, 0, 0};
+    int32_t count = -1;  // -1: free
+    bool Free() const { return count < 0; }
   };
   // One slot per run (to a power of two), grown when over half full.
-  size_t cap = std::bit_ceil(std::max<size_t>(16, runs / parts));
+  TOpenTable<TSlot> counts;
+  counts.Reset(std::bit_ceil(std::max<size_t>(16, runs / parts)));
   size_t used = 0;
-  std::vector<TSlot> counts(cap, TSlot{{0, 0, 0}, -1});
-  auto slot_of = [&](const TPattern& key, size_t h) {
-    size_t at = h & (cap - 1);
-    while (counts[at].count >= 0 && !(counts[at].key == key)) at = (at + 1) & (cap - 1);
-    return at;
-  };
   auto count = [&](const TPattern& key, size_t h) {
-    const size_t at = slot_of(key, h);
-    if (counts[at].count >= 0) {
-      ++counts[at].count;
+    TSlot& slot = counts.Probe(h, [&key](const TSlot& e) { return e.key == key; });
+    if (!slot.Free()) {
+      ++slot.count;
       return;
     }
-    counts[at] = {key, 0};
-    if (2 * ++used > cap) {
-      std::vector<TSlot> old(2 * cap, TSlot{{0, 0, 0}, -1});
-      old.swap(counts);
-      cap *= 2;
+    slot = {key, 0};
+    if (2 * ++used > counts.Size()) {
+      std::vector<TSlot> old = std::move(counts.Slots());
+      counts.Reset(2 * old.size());
       for (const TSlot& e : old)
-        if (e.count >= 0) counts[slot_of(e.key, HashOf(e.key))] = e;
+        if (!e.Free()) counts.FreeSlot(HashOf(e.key)) = e;
     }
   };
   // The runs are counted in order, each a few runs after its slot was asked
@@ -70,7 +65,7 @@ void CountPart(const TEntryWords& words, size_t runs, size_t part, size_t parts,
       const TPattern key{x[s], x[s + 1], s + 3 < L ? x[s + 2] : kNoThirdWord};
       const size_t h = HashOf(key);
       if (parts > 1 && (h >> (8 * sizeof(size_t) - 1)) != part) continue;
-      PrefetchLine(&counts[h & (cap - 1)]);
+      counts.Prefetch(h);
       auto& slot = waiting[n_waiting++ % kAhead];
       if (n_waiting > kAhead) count(slot.first, slot.second);
       slot = {key, h};
@@ -78,7 +73,7 @@ void CountPart(const TEntryWords& words, size_t runs, size_t part, size_t parts,
   }
   for (size_t k = n_waiting > kAhead ? n_waiting - kAhead : 0; k < n_waiting; ++k)
     count(waiting[k % kAhead].first, waiting[k % kAhead].second);
-  for (const TSlot& e : counts)
+  for (const TSlot& e : counts.Slots())
     if (e.count >= kPatternMinCount) found.push_back({e.count, e.key});
 }
 

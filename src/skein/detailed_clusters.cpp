@@ -12,6 +12,7 @@
 #include "runtime/byte_arena.h"
 #include "runtime/errors.h"
 #include "runtime/messages.h"
+#include "runtime/open_table.h"
 #include "runtime/ordered_units.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
@@ -42,44 +43,41 @@ bool T_WholeSkeinHolder::BuildDetailedClusterlist(std::vector<int32_t>& BaseItem
 
 namespace {
 
-// Variant numbers by sort key: open addressing over a power-of-two table of
-// indexes into the caller's key list, each with 32 bits of the key's hash,
-// so that a key is compared only with keys of the same hash bits (no
-// allocation per key).
+// Variant numbers by sort key: an open-addressing table of indexes into the
+// caller's key list, each with 32 bits of the key's hash, so that a key is
+// compared only with keys of the same hash bits (no allocation per key).
 class TKeyTable {
  public:
-  void Reserve(size_t n) { Rehash(std::bit_ceil(std::max<size_t>(16, 2 * n)), {}); }
+  void Reserve(size_t n) { table_.Reset(std::bit_ceil(std::max<size_t>(16, 2 * n))); }
   // The slot of `key`: the variant number, or -1 for a new key, which the
   // caller then sets and announces with Added.
   static uint64_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
   int32_t& Find(std::string_view key, uint64_t h, const std::vector<std::string_view>& keys) {
     const uint32_t tag = static_cast<uint32_t>(h >> 32);
-    size_t i = h & (slots_.size() - 1);
-    while (slots_[i].variant >= 0 &&
-           (slots_[i].tag != tag || keys[static_cast<size_t>(slots_[i].variant)] != key))
-      i = (i + 1) & (slots_.size() - 1);
-    slots_[i].tag = tag;
-    return slots_[i].variant;
+    TSlot& slot = table_.Probe(h, [&](const TSlot& s) {
+      return s.tag == tag && keys[static_cast<size_t>(s.variant)] == key;
+    });
+    slot.tag = tag;
+    return slot.variant;
   }
   void Added(const std::vector<std::string_view>& keys) {
-    if (2 * keys.size() > slots_.size()) Rehash(2 * slots_.size(), keys);
+    if (2 * keys.size() > table_.Size()) Rehash(2 * table_.Size(), keys);
   }
 
  private:
   struct TSlot {
-    int32_t variant;
-    uint32_t tag;
+    int32_t variant = -1;
+    uint32_t tag = 0;
+    bool Free() const { return variant < 0; }
   };
   void Rehash(size_t size, const std::vector<std::string_view>& keys) {
-    slots_.assign(size, TSlot{-1, 0});
+    table_.Reset(size);
     for (size_t k = 0; k < keys.size(); ++k) {
       const uint64_t h = std::hash<std::string_view>()(keys[k]);
-      size_t i = h & (size - 1);
-      while (slots_[i].variant >= 0) i = (i + 1) & (size - 1);
-      slots_[i] = {static_cast<int32_t>(k), static_cast<uint32_t>(h >> 32)};
+      table_.FreeSlot(h) = {static_cast<int32_t>(k), static_cast<uint32_t>(h >> 32)};
     }
   }
-  std::vector<TSlot> slots_;
+  TOpenTable<TSlot> table_;
 };
 
 }  // namespace

@@ -208,8 +208,6 @@ class TSkeinSession {
   const TStrAndClusterDetailsList& Details() const;
   // The main words the last BuildDetails was given, in its order.
   const std::vector<std::string>& DetailsWords() const { return details_words_; }
-  // Whether Details() has its tree organisation (patterns and extensions).
-  bool DetailsAsTree() const { return details_as_tree_; }
   // Adds the tree organisation to Details() when it was built without one
   // (once; the variants stay as they are).
   void OrganiseDetailsAsTree();

@@ -35,8 +35,8 @@
 #include "runtime/byte_arena.h"
 #include "runtime/errors.h"
 #include "runtime/messages.h"
+#include "runtime/open_table.h"
 #include "runtime/ordered_units.h"
-#include "runtime/prefetch.h"
 #include "runtime/progress.h"
 #include "runtime/text.h"
 #include "runtime/yield.h"
@@ -110,6 +110,7 @@ class TPairs {
     // Bit 0: the lower word as the main word passes the higher; bit 1: the
     // other way round.
     uint8_t passes = 0;
+    bool Free() const { return key == kEmpty; }
   };
   static constexpr uint64_t kEmpty = ~uint64_t{0};  // never a key: the lower word is lower
 
@@ -136,45 +137,35 @@ class TPairs {
   static bool Passes(const TPair& p, uint32_t m, uint32_t other) {
     return (p.passes >> (m < other ? 0 : 1)) & 1;
   }
-  std::vector<TPair>& Slots(size_t part) { return parts_[part].slots; }
+  std::vector<TPair>& Slots(size_t part) { return parts_[part].table.Slots(); }
 
  private:
   struct TTable {
-    std::vector<TPair> slots;
+    TOpenTable<TPair> table;
     size_t used = 0;
 
     TPair& Find(uint64_t key, uint64_t h) {
-      if (2 * (used + 1) > slots.size()) Grow();
-      size_t i = h & (slots.size() - 1);
-      while (slots[i].key != key) {
-        if (slots[i].key == kEmpty) {
-          slots[i].key = key;
-          ++used;
-          break;
-        }
-        i = (i + 1) & (slots.size() - 1);
+      if (2 * (used + 1) > table.Size()) Grow();
+      TPair& p = table.Probe(h, [key](const TPair& q) { return q.key == key; });
+      if (p.Free()) {
+        p.key = key;
+        ++used;
       }
-      return slots[i];
+      return p;
     }
     const TPair* Lookup(uint64_t key, uint64_t h) const {
-      if (slots.empty()) return nullptr;
-      for (size_t i = h & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
-        if (slots[i].key == key) return &slots[i];
-        if (slots[i].key == kEmpty) return nullptr;
-      }
+      if (table.Empty()) return nullptr;
+      const TPair& p = table.Probe(h, [key](const TPair& q) { return q.key == key; });
+      return p.Free() ? nullptr : &p;
     }
     void Prefetch(uint64_t h) const {
-      if (!slots.empty()) PrefetchLine(&slots[h & (slots.size() - 1)]);
+      if (!table.Empty()) table.Prefetch(h);
     }
     void Grow() {
-      std::vector<TPair> old = std::move(slots);
-      slots.assign(std::max<size_t>(1024, 2 * old.size()), TPair{});
-      for (const TPair& p : old) {
-        if (p.key == kEmpty) continue;
-        size_t i = Mix(p.key) & (slots.size() - 1);
-        while (slots[i].key != kEmpty) i = (i + 1) & (slots.size() - 1);
-        slots[i] = p;
-      }
+      std::vector<TPair> old = std::move(table.Slots());
+      table.Reset(std::max<size_t>(1024, 2 * old.size()));
+      for (const TPair& p : old)
+        if (!p.Free()) table.FreeSlot(Mix(p.key)) = p;
     }
   };
   TTable parts_[2];
@@ -349,7 +340,7 @@ class TOnePass {
         }
         for (TPairs::TPair& p : pairs_.Slots(part)) {
           MyYieldProcess();
-          if (p.key == TPairs::kEmpty) continue;
+          if (p.Free()) continue;
           const uint32_t lo = static_cast<uint32_t>(p.key >> 32);
           const uint32_t hi = static_cast<uint32_t>(p.key);
           if (rank_[lo] >= 0 &&
@@ -440,20 +431,25 @@ class TOnePass {
     const size_t n = sequences_.seqs.size();
     next_in_group_.assign(n, -1);
     leads_.assign(n, 1);
-    std::vector<int32_t> slots(std::bit_ceil(std::max<size_t>(1024, 2 * n)), -1);
+    struct TLead {
+      int32_t sequence = -1;  // the group's first sequence; -1: free
+      bool Free() const { return sequence < 0; }
+    };
+    TOpenTable<TLead> groups;
+    groups.Reset(std::bit_ceil(std::max<size_t>(1024, 2 * n)));
     std::vector<int32_t> last(n, -1);
     for (size_t i = 0; i < n; ++i) {
       MyYieldProcess();
       const std::string_view k = key_[i];
-      size_t at = std::hash<std::string_view>()(k) & (slots.size() - 1);
-      while (slots[at] >= 0 && key_[static_cast<size_t>(slots[at])] != k)
-        at = (at + 1) & (slots.size() - 1);
-      if (slots[at] < 0) {
-        slots[at] = static_cast<int32_t>(i);
+      TLead& group = groups.Probe(std::hash<std::string_view>()(k), [&](const TLead& g) {
+        return key_[static_cast<size_t>(g.sequence)] == k;
+      });
+      if (group.Free()) {
+        group.sequence = static_cast<int32_t>(i);
         last[i] = static_cast<int32_t>(i);
         continue;
       }
-      const size_t lead = static_cast<size_t>(slots[at]);
+      const size_t lead = static_cast<size_t>(group.sequence);
       next_in_group_[static_cast<size_t>(last[lead])] = static_cast<int32_t>(i);
       last[lead] = static_cast<int32_t>(i);
       leads_[i] = 0;

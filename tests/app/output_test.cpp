@@ -31,7 +31,7 @@
 #include "../workbook_reader.h"
 #include "app/clipboard_text.h"
 #include "app/dialogs/form_export.h"
-#include "app/dialogs/save_as_txt_dlg.h"
+#include "app/dialogs/save_as_dialog.h"
 #include "app/main_window/details_view.h"
 #include "app/menu_tags.h"
 #include "app/models/concordance_model.h"
@@ -421,7 +421,7 @@ class OutputTest : public QObject {
   // refills, the file kinds, and the OK rules (no name, a bad list, an
   // existing file kept as ".BAK" only after Yes).
   void saveAsDialog() {
-    TSaveAsTxtDlgFeb2012 d;
+    TSaveAsDialog d;
     d.SetupSaveAs(dir_->path(), TreeSelection(-1), 2, 10);
     d.SelectFilter(1);
     QCOMPARE(d.RowsEdit()->text(), QString("0,1-9"));
@@ -447,7 +447,7 @@ class OutputTest : public QObject {
     // The file kinds change the extension; .xlsx is one of them.
     d.SelectFilter(7);
     QCOMPARE(d.FileNameEdit()->text(), Q(*dir_ / "out.xlsx"));
-    QCOMPARE(d.windowTitle(), TSaveAsTxtDlgFeb2012::CaptionOf(ef_xlsx));
+    QCOMPARE(d.windowTitle(), TSaveAsDialog::CaptionOf(ef_xlsx));
     d.SelectFilter(1);
     QCOMPARE(d.FileNameEdit()->text(), Q(*dir_ / "out.txt"));
 
@@ -488,7 +488,7 @@ class OutputTest : public QObject {
     messages_.answer = QMessageBox::No;  // do not view the file
 
     QSignalSpy exported(&w.Output(), &TOutputCommands::exportFinished);
-    WhenModal<TSaveAsTxtDlgFeb2012>([](TSaveAsTxtDlgFeb2012* d) {
+    WhenModal<TSaveAsDialog>([](TSaveAsDialog* d) {
       QCOMPARE(d->FileKindBox()->currentIndex(), 0);
       QVERIFY(!d->IncludeNumbersBox()->isChecked());
       d->FileNameEdit()->setText("words.txt");
@@ -508,7 +508,7 @@ class OutputTest : public QObject {
     QVERIFY(messages_.Any(Q(MsgFmt("MVViewFileNow", "words.txt"))));
 
     exported.clear();
-    WhenModal<TSaveAsTxtDlgFeb2012>([](TSaveAsTxtDlgFeb2012* d) {
+    WhenModal<TSaveAsDialog>([](TSaveAsDialog* d) {
       QCOMPARE(d->FileKindBox()->currentIndex(), 2);
       d->TryAccept();  // the remembered name with the workbook's extension
     });
@@ -539,14 +539,14 @@ class OutputTest : public QObject {
     for (const std::string& name : {text, link}) {
       messages_.Clear();
       int refused = 0;
-      WhenModal<TSaveAsTxtDlgFeb2012>([&](TSaveAsTxtDlgFeb2012* d) {
+      WhenModal<TSaveAsDialog>([&](TSaveAsDialog* d) {
         d->FileNameEdit()->setText(Q(name));
         refused += !d->TryAccept();
         d->reject();
       });
       w.Dispatch(tag::kSavePlainText);
       WhenModal<TFormExport>([&](TFormExport* e) {
-        e->ElFileNameEdit1->setText(Q(name));
+        e->FileNameEdit()->setText(Q(name));
         refused += !e->TryAccept();
         e->reject();
       });
@@ -605,12 +605,12 @@ class OutputTest : public QObject {
   void listOfAllSkeins() {
     TFormExport d;
     QVERIFY(d.SetSuggestedName("x.txt"));
-    d.ElFileNameEdit1->clear();
+    d.FileNameEdit()->clear();
     QVERIFY(!d.TryAccept());
     QVERIFY(messages_.Any(Q(Msg("MVProvideAFilenameOrCancel"))));
-    d.ElFileNameEdit1->setText(Q(*dir_ / "built/sample.stats"));
+    d.FileNameEdit()->setText(Q(*dir_ / "built/sample.stats"));
     QVERIFY(!d.TryAccept());
-    QCOMPARE(d.ElSpinEdit1->minimum(), 1);
+    QCOMPARE(d.MinimumFrequencyBox()->minimum(), 1);
 
     auto a = Open("skeinlist");
     QVERIFY(a);
@@ -620,8 +620,8 @@ class OutputTest : public QObject {
     const std::string out = *dir_ / "all-skeins.txt";
     WhenModal<TFormExport>([&](TFormExport* e) {
       QCOMPARE(e->FileName(), Q(ChangeFileExt(StoredFile().filename, ".txt")));
-      e->ElFileNameEdit1->setText(Q(out));
-      e->ElSpinEdit1->setValue(2);
+      e->FileNameEdit()->setText(Q(out));
+      e->MinimumFrequencyBox()->setValue(2);
       e->TryAccept();
     });
     w.Dispatch(tag::kListAllSkeins);

@@ -32,7 +32,7 @@
 #include "app/dialogs/form_skein_wizard.h"
 #include "app/dialogs/index_maker_dialog.h"
 #include "app/dialogs/preferences_dialog.h"
-#include "app/dialogs/save_as_txt_dlg.h"
+#include "app/dialogs/save_as_dialog.h"
 #include "app/main_window/build_flow.h"
 #include "app/main_window/compare_commands.h"
 #include "app/main_window/details_view.h"
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
 
     // The Save As dialog for the details tree, as File > Save As > Excel
     // spreadsheet opens it with a row selected.
-    TSaveAsTxtDlgFeb2012& save = *w.Output().SaveAsDialog();
+    TSaveAsDialog& save = *w.Output().SaveAsDialog();
     save.SetupSaveAs(ExtractFileDir(built), TreeSelection(2), 2, details.Count());
     save.FileNameEdit()->setText(QString::fromStdString(ExtractFileDir(built) + "/details"));
     save.SelectFilter(3);

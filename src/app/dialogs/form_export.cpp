@@ -27,63 +27,63 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent) {
   setObjectName("FormExport");
   setWindowTitle(tr("Export Skeins"));
 
-  ElFileNameEdit1 = new QLineEdit(this);
-  ElFileNameEdit1->setObjectName("ElFileNameEdit1");
-  ElFileNameEdit1->setMinimumWidth(360);
-  ElFileNameBrowse = new QToolButton(this);
-  ElFileNameBrowse->setObjectName("ElFileNameBrowse");
-  ElFileNameBrowse->setText("...");
-  ElFileNameBrowse->setToolTip(tr("choose the file"));
-  connect(ElFileNameBrowse, &QToolButton::clicked, this, &TFormExport::Browse);
+  file_name_edit_ = new QLineEdit(this);
+  file_name_edit_->setObjectName("ElFileNameEdit1");
+  file_name_edit_->setMinimumWidth(360);
+  browse_button_ = new QToolButton(this);
+  browse_button_->setObjectName("ElFileNameBrowse");
+  browse_button_->setText("...");
+  browse_button_->setToolTip(tr("choose the file"));
+  connect(browse_button_, &QToolButton::clicked, this, &TFormExport::Browse);
   auto* name_label = new QLabel(tr("&filename"), this);
-  name_label->setBuddy(ElFileNameEdit1);
+  name_label->setBuddy(file_name_edit_);
 
-  ElSpinEdit1 = new QSpinBox(this);
-  ElSpinEdit1->setObjectName("ElSpinEdit1");
-  ElSpinEdit1->setRange(1, 2147483647);
-  ElSpinEdit1->setValue(1);
+  min_frequency_box_ = new QSpinBox(this);
+  min_frequency_box_->setObjectName("ElSpinEdit1");
+  min_frequency_box_->setRange(1, 2147483647);
+  min_frequency_box_->setValue(1);
   auto* min_label = new QLabel(tr("&minimum skein frequency"), this);
-  min_label->setBuddy(ElSpinEdit1);
+  min_label->setBuddy(min_frequency_box_);
 
-  ElPopupButtonOK = new QPushButton(tr("OK"), this);
-  ElPopupButtonOK->setObjectName("ElPopupButtonOK");
-  ElPopupButtonOK->setDefault(true);
-  connect(ElPopupButtonOK, &QPushButton::clicked, this, &TFormExport::TryAccept);
+  ok_button_ = new QPushButton(tr("OK"), this);
+  ok_button_->setObjectName("ElPopupButtonOK");
+  ok_button_->setDefault(true);
+  connect(ok_button_, &QPushButton::clicked, this, &TFormExport::TryAccept);
   auto* cancel = new QPushButton(tr("Cancel"), this);
   cancel->setObjectName("ElPopupButtonCancel");
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  ElPopupButtonHelp = new QPushButton(tr("Help"), this);
-  ElPopupButtonHelp->setObjectName("ElPopupButtonHelp");
-  connect(ElPopupButtonHelp, &QPushButton::clicked, this, [] { OpenHelp(kHelpExport); });
+  help_button_ = new QPushButton(tr("Help"), this);
+  help_button_->setObjectName("ElPopupButtonHelp");
+  connect(help_button_, &QPushButton::clicked, this, [] { OpenHelp(kHelpExport); });
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(name_label, 0, 0);
   auto* name_row = new QHBoxLayout;
-  name_row->addWidget(ElFileNameEdit1, 1);
-  name_row->addWidget(ElFileNameBrowse);
+  name_row->addWidget(file_name_edit_, 1);
+  name_row->addWidget(browse_button_);
   grid->addLayout(name_row, 0, 1, 1, 2);
   grid->addWidget(min_label, 1, 0);
-  grid->addWidget(ElSpinEdit1, 1, 1);
+  grid->addWidget(min_frequency_box_, 1, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(ElPopupButtonOK);
+  buttons->addWidget(ok_button_);
   buttons->addWidget(cancel);
-  buttons->addWidget(ElPopupButtonHelp);
+  buttons->addWidget(help_button_);
   grid->addLayout(buttons, 2, 0, 1, 3);
   grid->setColumnStretch(2, 1);
 }
 
 bool TFormExport::SetSuggestedName(const QString& fullname) {
-  ElFileNameEdit1->setText(fullname);
+  file_name_edit_->setText(fullname);
   return true;
 }
 
 QString TFormExport::FileName() const {
-  return ElFileNameEdit1->text().trimmed();
+  return file_name_edit_->text().trimmed();
 }
 
 int TFormExport::MinimumFrequency() const {
-  return ElSpinEdit1->value();
+  return min_frequency_box_->value();
 }
 
 void TFormExport::Browse() {
@@ -93,7 +93,7 @@ void TFormExport::Browse() {
   if (file.isEmpty()) return;
   QString name = file;
   if (!Q(ExtractFileName(S(name))).contains('.')) name += ".txt";
-  ElFileNameEdit1->setText(name);
+  file_name_edit_->setText(name);
 }
 
 bool TFormExport::TryAccept() {

@@ -34,15 +34,17 @@ class TFormExport : public QDialog {
   // The OK button; true when the dialog closed with OK.
   bool TryAccept();
 
-  QLineEdit* ElFileNameEdit1 = nullptr;
-  QToolButton* ElFileNameBrowse = nullptr;
-  QSpinBox* ElSpinEdit1 = nullptr;
-  QPushButton* ElPopupButtonOK = nullptr;
-  QPushButton* ElPopupButtonHelp = nullptr;
+  QLineEdit* FileNameEdit() const { return file_name_edit_; }
+  QSpinBox* MinimumFrequencyBox() const { return min_frequency_box_; }
 
  private:
   void Browse();
   std::vector<std::string> inputs_;
+  QLineEdit* file_name_edit_ = nullptr;
+  QToolButton* browse_button_ = nullptr;
+  QSpinBox* min_frequency_box_ = nullptr;
+  QPushButton* ok_button_ = nullptr;
+  QPushButton* help_button_ = nullptr;
 };
 
 }  // namespace skein::app

@@ -44,7 +44,6 @@ class TFormSkeinWizard : public QDialog {
   QPushButton* Build1() const { return build1_; }
   QPushButton* Build2() const { return build2_; }
   QPushButton* ShowButton() const { return show_; }
-  QPushButton* MakeIndexButton() const { return make_index_; }
 
   // Shows the dialog modally without blocking the caller.
   void ShowModal();

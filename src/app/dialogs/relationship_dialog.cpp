@@ -88,22 +88,22 @@ TFormMIChoices::TFormMIChoices(TFormSkein* main) : QDialog(main), main_(main) {
   pages_->addTab(CreateOmissionsPage(), "Omissions");
   pages_->addTab(CreateMinMaxPage(), "Min. and  Max.");
 
-  ButtonOK = new QPushButton(tr("OK"), this);
-  ButtonOK->setObjectName("ButtonOK");
-  ButtonOK->setDefault(true);
-  ButtonCancel = new QPushButton(tr("Cancel"), this);
-  ButtonCancel->setObjectName("ButtonCancel");
-  AdvGlowButtonHelp = new QPushButton(DrawnIcon(TIcon::help), tr("Help"), this);
-  AdvGlowButtonHelp->setObjectName("AdvGlowButtonHelp");
-  connect(ButtonOK, &QPushButton::clicked, this, &TFormMIChoices::ButtonOKClick);
-  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(AdvGlowButtonHelp, &QPushButton::clicked, this,
+  ok_button_ = new QPushButton(tr("OK"), this);
+  ok_button_->setObjectName("ButtonOK");
+  ok_button_->setDefault(true);
+  cancel_button_ = new QPushButton(tr("Cancel"), this);
+  cancel_button_->setObjectName("ButtonCancel");
+  help_button_ = new QPushButton(DrawnIcon(TIcon::help), tr("Help"), this);
+  help_button_->setObjectName("AdvGlowButtonHelp");
+  connect(ok_button_, &QPushButton::clicked, this, &TFormMIChoices::ButtonOKClick);
+  connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help_button_, &QPushButton::clicked, this,
           [] { OpenHelp(tag::kHelpRelationshipChoices); });
   auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ButtonOK);
-  buttons->addWidget(ButtonCancel);
+  buttons->addWidget(ok_button_);
+  buttons->addWidget(cancel_button_);
   buttons->addStretch(1);
-  buttons->addWidget(AdvGlowButtonHelp);
+  buttons->addWidget(help_button_);
 
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(pages_, 1);
@@ -117,20 +117,20 @@ TFormMIChoices::TFormMIChoices(TFormSkein* main) : QDialog(main), main_(main) {
 void TFormMIChoices::ShowUnusedChoices() {
   const QString every_word =
       "Not used by this program: the pairs are built for every word of the index.";
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           RadioButtonSelectedWords, RadioButtonStartingWith, ElEditStartChar, ElEditEndChar}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{selected_words_choice_, starting_with_choice_,
+                                                    start_letter_edit_, end_letter_edit_}) {
     w->setEnabled(false);
     w->setToolTip(every_word);
   }
-  RadioButtonAllWords->setToolTip("The pairs are built for every word of the index.");
+  all_words_choice_->setToolTip("The pairs are built for every word of the index.");
   if (auto* box = findChild<QGroupBox*>("ElRadioGroupStopLists"))
     box->setToolTip(
         "Not used by this program: the build's notes record the choice, but the pairs are not "
         "filtered by the stop list.");
-  ElCheckBoxShowPairsTwice->setEnabled(false);
-  ElCheckBoxShowPairsTwice->setToolTip("Not used by this program, and not stored.");
-  ElCheckBoxRecomputeTokens->setEnabled(false);
-  ElCheckBoxRecomputeTokens->setToolTip(
+  pairs_both_ways_box_->setEnabled(false);
+  pairs_both_ways_box_->setToolTip("Not used by this program, and not stored.");
+  recompute_tokens_box_->setEnabled(false);
+  recompute_tokens_box_->setToolTip(
       "Not used by this program: the filter always counts the running words of the index.");
 }
 
@@ -144,79 +144,78 @@ void TFormMIChoices::ShowTestedThresholds() {
             ? QString("Filter and the skein list test this value.")
             : QString("Filter does not test this statistic at present (it is switched off in the "
                       "settings); the value is kept."));
-  AdvOfficeRadioGroupMinRequirements->button(0)->setToolTip(
+  all_or_any_group_->button(0)->setToolTip(
       "Filter: a word passes when every tested statistic reaches its minimum.");
-  AdvOfficeRadioGroupMinRequirements->button(1)->setToolTip(
+  all_or_any_group_->button(1)->setToolTip(
       "Filter: a word passes when one tested statistic reaches its minimum.");
 }
 
 QWidget* TFormMIChoices::CreateWordsPage() {
   auto* page = new QWidget(pages_);
   auto* words = new QButtonGroup(page);
-  RadioButtonAllWords = new QRadioButton("all words", page);
-  RadioButtonAllWords->setObjectName("RadioButtonAllWords");
-  RadioButtonAllWords->setChecked(true);
-  RadioButtonSelectedWords = new QRadioButton("selected words", page);
-  RadioButtonSelectedWords->setObjectName("RadioButtonSelectedWords");
-  RadioButtonStartingWith = new QRadioButton("all words starting with specific character(s)", page);
-  RadioButtonStartingWith->setObjectName("RadioButtonStartingWith");
-  RadioButtonTextFile = new QRadioButton("specific words from plain text file:", page);
-  RadioButtonTextFile->setObjectName("RadioButtonTextFile");
-  for (QRadioButton* b : {RadioButtonAllWords, RadioButtonSelectedWords, RadioButtonStartingWith,
-                          RadioButtonTextFile})
+  all_words_choice_ = new QRadioButton("all words", page);
+  all_words_choice_->setObjectName("RadioButtonAllWords");
+  all_words_choice_->setChecked(true);
+  selected_words_choice_ = new QRadioButton("selected words", page);
+  selected_words_choice_->setObjectName("RadioButtonSelectedWords");
+  starting_with_choice_ = new QRadioButton("all words starting with specific character(s)", page);
+  starting_with_choice_->setObjectName("RadioButtonStartingWith");
+  text_file_choice_ = new QRadioButton("specific words from plain text file:", page);
+  text_file_choice_->setObjectName("RadioButtonTextFile");
+  for (QRadioButton* b :
+       {all_words_choice_, selected_words_choice_, starting_with_choice_, text_file_choice_})
     words->addButton(b);
 
-  ElEditStartChar = new QLineEdit("A", page);
-  ElEditStartChar->setObjectName("ElEditStartChar");
-  ElEditEndChar = new QLineEdit("B", page);
-  ElEditEndChar->setObjectName("ElEditEndChar");
-  for (QLineEdit* e : {ElEditStartChar, ElEditEndChar}) {
+  start_letter_edit_ = new QLineEdit("A", page);
+  start_letter_edit_->setObjectName("ElEditStartChar");
+  end_letter_edit_ = new QLineEdit("B", page);
+  end_letter_edit_->setObjectName("ElEditEndChar");
+  for (QLineEdit* e : {start_letter_edit_, end_letter_edit_}) {
     e->setMaximumWidth(60);
     e->installEventFilter(this);
   }
   auto* chars = new QHBoxLayout;
   chars->addSpacing(24);
   chars->addWidget(new QLabel("from", page));
-  chars->addWidget(ElEditStartChar);
+  chars->addWidget(start_letter_edit_);
   chars->addWidget(new QLabel("to", page));
-  chars->addWidget(ElEditEndChar);
+  chars->addWidget(end_letter_edit_);
   chars->addStretch(1);
 
   auto* file_group = new QGroupBox("text file", page);
   file_group->setObjectName("GroupBoxTextFile");
-  ElFileNameEditPlainTextFile = new QLineEdit(file_group);
-  ElFileNameEditPlainTextFile->setObjectName("ElFileNameEditPlainTextFile");
-  ElFileNameEditPlainTextFile->installEventFilter(this);
-  connect(ElFileNameEditPlainTextFile, &QLineEdit::textEdited, this,
-          [this] { named_by_settings_.clear(); });
+  text_file_edit_ = new QLineEdit(file_group);
+  text_file_edit_->setObjectName("ElFileNameEditPlainTextFile");
+  text_file_edit_->installEventFilter(this);
+  connect(text_file_edit_, &QLineEdit::textEdited, this, [this] { named_by_settings_.clear(); });
   auto* browse = new QToolButton(file_group);
   browse->setObjectName("ButtonBrowseTextFile");
   browse->setText("...");
   connect(browse, &QToolButton::clicked, this, &TFormMIChoices::BrowseTextFile);
   auto* file_row = new QHBoxLayout;
-  file_row->addWidget(ElFileNameEditPlainTextFile, 1);
+  file_row->addWidget(text_file_edit_, 1);
   file_row->addWidget(browse);
 
-  LabelN = new QLabel(file_group);
-  LabelN->setObjectName("LabelN");
-  LabelN->setMinimumWidth(80);
-  ElPopupButtonTextFileLoad = new QPushButton(Q(Msg("MVLoadCaption")), file_group);
-  ElPopupButtonTextFileLoad->setObjectName("ElPopupButtonTextFileLoad");
-  ElPopupButtonTextFileLoad->setToolTip("press to Load or Clear");
-  ElPopupButtonEdit = new QPushButton("Edit", file_group);
-  ElPopupButtonEdit->setObjectName("ElPopupButtonEdit");
-  connect(ElPopupButtonTextFileLoad, &QPushButton::clicked, this,
+  count_label_ = new QLabel(file_group);
+  count_label_->setObjectName("LabelN");
+  count_label_->setMinimumWidth(80);
+  load_button_ = new QPushButton(Q(Msg("MVLoadCaption")), file_group);
+  load_button_->setObjectName("ElPopupButtonTextFileLoad");
+  load_button_->setToolTip("press to Load or Clear");
+  edit_button_ = new QPushButton("Edit", file_group);
+  edit_button_->setObjectName("ElPopupButtonEdit");
+  connect(load_button_, &QPushButton::clicked, this,
           &TFormMIChoices::ElPopupButtonTextFileLoadClick);
-  connect(ElPopupButtonEdit, &QPushButton::clicked, this, &TFormMIChoices::ElPopupButtonEditClick);
+  connect(edit_button_, &QPushButton::clicked, this, &TFormMIChoices::ElPopupButtonEditClick);
   auto* load_row = new QHBoxLayout;
-  load_row->addWidget(LabelN, 1);
-  load_row->addWidget(ElPopupButtonTextFileLoad);
-  load_row->addWidget(ElPopupButtonEdit);
+  load_row->addWidget(count_label_, 1);
+  load_row->addWidget(load_button_);
+  load_row->addWidget(edit_button_);
 
   QGroupBox* relate_box = nullptr;
-  ElRadioGroupRelation = RadioGroup(file_group, "ElRadioGroupRelation", "relate to",
-                                    {"only words in list", "ignore words in list"}, relate_box);
-  connect(ElRadioGroupRelation, &QButtonGroup::idClicked, this, [this] { ChooseTextFile(); });
+  relate_to_group_ = RadioGroup(file_group, "ElRadioGroupRelation", "relate to",
+                                {"only words in list", "ignore words in list"}, relate_box);
+  connect(relate_to_group_, &QButtonGroup::idClicked, this, [this] { ChooseTextFile(); });
 
   auto* file_layout = new QVBoxLayout(file_group);
   file_layout->addLayout(file_row);
@@ -224,11 +223,11 @@ QWidget* TFormMIChoices::CreateWordsPage() {
   file_layout->addWidget(relate_box);
 
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(RadioButtonAllWords);
-  layout->addWidget(RadioButtonSelectedWords);
-  layout->addWidget(RadioButtonStartingWith);
+  layout->addWidget(all_words_choice_);
+  layout->addWidget(selected_words_choice_);
+  layout->addWidget(starting_with_choice_);
   layout->addLayout(chars);
-  layout->addWidget(RadioButtonTextFile);
+  layout->addWidget(text_file_choice_);
   layout->addWidget(file_group);
   layout->addStretch(1);
   return page;
@@ -241,21 +240,21 @@ QWidget* TFormMIChoices::CreateOmissionsPage() {
     b->setObjectName(name);
     return b;
   };
-  CheckBoxMergeLR = box("CheckBoxMergeLR", "omit if word1 = word2");
-  CheckBoxOmitNumbers = box("CheckBoxOmitNumbers", "omit any containing #");
-  ElCheckBoxShowPairsTwice = box("ElCheckBoxShowPairsTwice", "show pairs both ways ");
-  ElCheckBoxRecomputeTokens = box("ElCheckBoxRecomputeTokens", "recompute token count");
-  ElCheckBoxToRightOnly = box("ElCheckBoxToRightOnly", "to right only");
-  CheckBoxMergeLR->setChecked(true);
-  CheckBoxOmitNumbers->setChecked(true);
+  merge_sides_box_ = box("CheckBoxMergeLR", "omit if word1 = word2");
+  omit_numbers_box_ = box("CheckBoxOmitNumbers", "omit any containing #");
+  pairs_both_ways_box_ = box("ElCheckBoxShowPairsTwice", "show pairs both ways ");
+  recompute_tokens_box_ = box("ElCheckBoxRecomputeTokens", "recompute token count");
+  right_only_box_ = box("ElCheckBoxToRightOnly", "to right only");
+  merge_sides_box_->setChecked(true);
+  omit_numbers_box_->setChecked(true);
   QGroupBox* stoplist_box = nullptr;
-  ElRadioGroupStopLists = RadioGroup(page, "ElRadioGroupStopLists", "stoplist",
-                                     {"ignore stoplist", "stoplist filters word 1",
-                                      "stoplist filters word 2", "stoplist filters both"},
-                                     stoplist_box);
+  stoplist_group_ = RadioGroup(page, "ElRadioGroupStopLists", "stoplist",
+                               {"ignore stoplist", "stoplist filters word 1",
+                                "stoplist filters word 2", "stoplist filters both"},
+                               stoplist_box);
   auto* layout = new QVBoxLayout(page);
-  for (QCheckBox* b : {CheckBoxMergeLR, CheckBoxOmitNumbers, ElCheckBoxShowPairsTwice,
-                       ElCheckBoxRecomputeTokens, ElCheckBoxToRightOnly})
+  for (QCheckBox* b : {merge_sides_box_, omit_numbers_box_, pairs_both_ways_box_,
+                       recompute_tokens_box_, right_only_box_})
     layout->addWidget(b);
   layout->addSpacing(8);
   layout->addWidget(stoplist_box);
@@ -279,36 +278,35 @@ QDoubleSpinBox* TFormMIChoices::NumberBox(const char* name, TChoiceRange range) 
 
 QWidget* TFormMIChoices::CreateMinMaxPage() {
   auto* page = new QWidget(pages_);
-  AdvSpinEditMaxPercent = NumberBox("AdvSpinEditMaxPercent", kMaxPercentRange);
-  AdvSpinEditMaxPercent->setToolTip("eg. work on words >= 1.5%");
-  AdvSpinEditMinFreq = new QSpinBox(page);
-  AdvSpinEditMinFreq->setObjectName("AdvSpinEditMinFreq");
-  AdvSpinEditMinFreq->setRange(static_cast<int>(kMinFreqRange.lo),
+  max_percent_box_ = NumberBox("AdvSpinEditMaxPercent", kMaxPercentRange);
+  max_percent_box_->setToolTip("eg. work on words >= 1.5%");
+  min_frequency_box_ = new QSpinBox(page);
+  min_frequency_box_->setObjectName("AdvSpinEditMinFreq");
+  min_frequency_box_->setRange(static_cast<int>(kMinFreqRange.lo),
                                static_cast<int>(kMinFreqRange.hi));
-  ElComboBoxIndexStopAt = new QComboBox(page);
-  ElComboBoxIndexStopAt->setObjectName("ElComboBoxIndexStopAt");
-  ElComboBoxIndexStopAt->setToolTip("collocate blocker");
-  for (int i = 0; i < kStopAtChoices; ++i) ElComboBoxIndexStopAt->addItem(Q(StopAtChoiceName(i)));
-  AdvSpinEditSpan = new QSpinBox(page);
-  AdvSpinEditSpan->setObjectName("AdvSpinEditSpan");
-  AdvSpinEditSpan->setRange(static_cast<int>(kSpanRange.lo), static_cast<int>(kSpanRange.hi));
-  AdvSpinEditMinTexts = new QSpinBox(page);
-  AdvSpinEditMinTexts->setObjectName("AdvSpinEditMinTexts");
-  AdvSpinEditMinTexts->setRange(static_cast<int>(kMinTextsRange.lo),
-                                static_cast<int>(kMinTextsRange.hi));
-  for (QWidget* w :
-       {static_cast<QWidget*>(AdvSpinEditMinFreq), static_cast<QWidget*>(AdvSpinEditSpan),
-        static_cast<QWidget*>(AdvSpinEditMinTexts)}) {
+  stop_at_box_ = new QComboBox(page);
+  stop_at_box_->setObjectName("ElComboBoxIndexStopAt");
+  stop_at_box_->setToolTip("collocate blocker");
+  for (int i = 0; i < kStopAtChoices; ++i) stop_at_box_->addItem(Q(StopAtChoiceName(i)));
+  span_box_ = new QSpinBox(page);
+  span_box_->setObjectName("AdvSpinEditSpan");
+  span_box_->setRange(static_cast<int>(kSpanRange.lo), static_cast<int>(kSpanRange.hi));
+  min_texts_box_ = new QSpinBox(page);
+  min_texts_box_->setObjectName("AdvSpinEditMinTexts");
+  min_texts_box_->setRange(static_cast<int>(kMinTextsRange.lo),
+                           static_cast<int>(kMinTextsRange.hi));
+  for (QWidget* w : {static_cast<QWidget*>(min_frequency_box_), static_cast<QWidget*>(span_box_),
+                     static_cast<QWidget*>(min_texts_box_)}) {
     static_cast<QSpinBox*>(w)->setAlignment(Qt::AlignRight);
-    w->setMaximumWidth(AdvSpinEditMaxPercent->maximumWidth());
+    w->setMaximumWidth(max_percent_box_->maximumWidth());
   }
 
   auto* top = new QFormLayout;
-  top->addRow("max. frequency percent", AdvSpinEditMaxPercent);
-  top->addRow("min. frequency", AdvSpinEditMinFreq);
-  top->addRow("stop at", ElComboBoxIndexStopAt);
-  top->addRow("span", AdvSpinEditSpan);
-  top->addRow("min. texts", AdvSpinEditMinTexts);
+  top->addRow("max. frequency percent", max_percent_box_);
+  top->addRow("min. frequency", min_frequency_box_);
+  top->addRow("stop at", stop_at_box_);
+  top->addRow("span", span_box_);
+  top->addRow("min. texts", min_texts_box_);
 
   auto* thresholds = new QGroupBox("thresholds", page);
   thresholds->setObjectName("GroupBoxThresholds");
@@ -318,17 +316,17 @@ QWidget* TFormMIChoices::CreateMinMaxPage() {
     grid->addRow(kThresholdCaptions[i], thresholds_[i]);
   }
   QGroupBox* requirements = nullptr;
-  AdvOfficeRadioGroupMinRequirements =
+  all_or_any_group_ =
       RadioGroup(thresholds, "AdvOfficeRadioGroupMinRequirements", QString(),
                  {"require ALL of the above", "OK if ANY of the above"}, requirements);
   requirements->setFlat(true);
-  AdvGlowButtonSetToMin = new QPushButton(Q(Msg("MVSetAllToMinimum")), thresholds);
-  AdvGlowButtonSetToMin->setObjectName("AdvGlowButtonSetToMin");
-  connect(AdvGlowButtonSetToMin, &QPushButton::clicked, this,
+  set_to_min_button_ = new QPushButton(Q(Msg("MVSetAllToMinimum")), thresholds);
+  set_to_min_button_->setObjectName("AdvGlowButtonSetToMin");
+  connect(set_to_min_button_, &QPushButton::clicked, this,
           &TFormMIChoices::AdvGlowButtonSetToMinClick);
   auto* set_row = new QHBoxLayout;
   set_row->addStretch(1);
-  set_row->addWidget(AdvGlowButtonSetToMin);
+  set_row->addWidget(set_to_min_button_);
   auto* t = new QVBoxLayout(thresholds);
   t->addLayout(grid);
   t->addWidget(requirements);
@@ -353,22 +351,22 @@ void TFormMIChoices::FormShow() {
   // choice other than "ignore stoplist", which OK would refuse without a
   // stop list.
   if (auto* box = findChild<QGroupBox*>("ElRadioGroupStopLists"))
-    box->setEnabled(ElRadioGroupStopLists->checkedId() != 0);
-  AdvGlowButtonSetToMin->setText(Q(Msg("MVSetAllToMinimum")));
+    box->setEnabled(stoplist_group_->checkedId() != 0);
+  set_to_min_button_->setText(Q(Msg("MVSetAllToMinimum")));
   // The relation word list as the settings keep it between runs.
   const std::string file = GetLemmaMatchStopFilename(lk_relation);
-  if (GetListLoaded(lk_relation) || ElFileNameEditPlainTextFile->text().trimmed().isEmpty()) {
-    ElFileNameEditPlainTextFile->setText(Q(file));
+  if (GetListLoaded(lk_relation) || text_file_edit_->text().trimmed().isEmpty()) {
+    text_file_edit_->setText(Q(file));
     named_by_settings_ = Q(file);
   }
-  Check(ElRadioGroupRelation, GetRelationMatchWanted() ? 0 : 1);
+  Check(relate_to_group_, GetRelationMatchWanted() ? 0 : 1);
   ShowLoadedCaption();
 }
 
 void TFormMIChoices::ShowLoadedCaption() {
   if (loading_) return;
   if (!GetListLoaded(lk_relation)) {
-    ElPopupButtonTextFileLoad->setText(Q(Msg("MVLoadCaption")));
+    load_button_->setText(Q(Msg("MVLoadCaption")));
     return;
   }
   // The count only when the list was read in this run; reading it here
@@ -378,7 +376,7 @@ void TFormMIChoices::ShowLoadedCaption() {
       store.IsLoaded(current_tool, lk_relation) &&
       store.FileName(current_tool, lk_relation) == GetLemmaMatchStopFilename(lk_relation);
   const std::string clear = Msg("MVClear");
-  ElPopupButtonTextFileLoad->setText(
+  load_button_->setText(
       Q(read ? "(" + IntToDecStr(store.TraversedOne(current_tool, INT32_MAX, lk_relation)) + ") " +
                    clear
              : clear));
@@ -398,18 +396,18 @@ void TFormMIChoices::Open() {
 
 TRelationChoiceControls TFormMIChoices::Controls() const {
   TRelationChoiceControls c;
-  c.stop_at = ElComboBoxIndexStopAt->currentIndex();
-  c.merge_lr = CheckBoxMergeLR->isChecked();
-  c.omit_numbers = CheckBoxOmitNumbers->isChecked();
-  c.show_pairs_twice = ElCheckBoxShowPairsTwice->isChecked();
-  c.recompute_tokens = ElCheckBoxRecomputeTokens->isChecked();
-  c.to_right_only = ElCheckBoxToRightOnly->isChecked();
-  c.stoplist = ElRadioGroupStopLists->checkedId();
-  c.ok_if_any = AdvOfficeRadioGroupMinRequirements->checkedId() == 1;
-  c.span = AdvSpinEditSpan->value();
-  c.min_freq = AdvSpinEditMinFreq->value();
-  c.min_texts = AdvSpinEditMinTexts->value();
-  c.max_percent = S(AdvSpinEditMaxPercent->cleanText());
+  c.stop_at = stop_at_box_->currentIndex();
+  c.merge_lr = merge_sides_box_->isChecked();
+  c.omit_numbers = omit_numbers_box_->isChecked();
+  c.show_pairs_twice = pairs_both_ways_box_->isChecked();
+  c.recompute_tokens = recompute_tokens_box_->isChecked();
+  c.to_right_only = right_only_box_->isChecked();
+  c.stoplist = stoplist_group_->checkedId();
+  c.ok_if_any = all_or_any_group_->checkedId() == 1;
+  c.span = span_box_->value();
+  c.min_freq = min_frequency_box_->value();
+  c.min_texts = min_texts_box_->value();
+  c.max_percent = S(max_percent_box_->cleanText());
   for (int i = 0; i < kThresholds; ++i)
     c.thresholds[static_cast<size_t>(i)] = S(thresholds_[i]->cleanText());
   return c;
@@ -430,18 +428,18 @@ void ShowNumberText(QDoubleSpinBox* box, const std::string& text, TChoiceRange r
 }  // namespace
 
 void TFormMIChoices::SetControls(const TRelationChoiceControls& c) {
-  ElComboBoxIndexStopAt->setCurrentIndex(c.stop_at);
-  CheckBoxMergeLR->setChecked(c.merge_lr);
-  CheckBoxOmitNumbers->setChecked(c.omit_numbers);
-  ElCheckBoxShowPairsTwice->setChecked(c.show_pairs_twice);
-  ElCheckBoxRecomputeTokens->setChecked(c.recompute_tokens);
-  ElCheckBoxToRightOnly->setChecked(c.to_right_only);
-  Check(ElRadioGroupStopLists, c.stoplist);
-  Check(AdvOfficeRadioGroupMinRequirements, c.ok_if_any ? 1 : 0);
-  AdvSpinEditSpan->setValue(c.span);
-  AdvSpinEditMinFreq->setValue(c.min_freq);
-  AdvSpinEditMinTexts->setValue(c.min_texts);
-  ShowNumberText(AdvSpinEditMaxPercent, c.max_percent, kMaxPercentRange);
+  stop_at_box_->setCurrentIndex(c.stop_at);
+  merge_sides_box_->setChecked(c.merge_lr);
+  omit_numbers_box_->setChecked(c.omit_numbers);
+  pairs_both_ways_box_->setChecked(c.show_pairs_twice);
+  recompute_tokens_box_->setChecked(c.recompute_tokens);
+  right_only_box_->setChecked(c.to_right_only);
+  Check(stoplist_group_, c.stoplist);
+  Check(all_or_any_group_, c.ok_if_any ? 1 : 0);
+  span_box_->setValue(c.span);
+  min_frequency_box_->setValue(c.min_freq);
+  min_texts_box_->setValue(c.min_texts);
+  ShowNumberText(max_percent_box_, c.max_percent, kMaxPercentRange);
   SetThresholdTexts(c.thresholds);
 }
 
@@ -456,8 +454,8 @@ void TFormMIChoices::ButtonOKClick() {
   if (loading_) return;
   TRelationChoicesOk ok;
   try {
-    ok = ApplyRelationChoices(Controls(), RadioButtonTextFile->isChecked(),
-                              S(ElFileNameEditPlainTextFile->text().trimmed()), ftool_which_called);
+    ok = ApplyRelationChoices(Controls(), text_file_choice_->isChecked(),
+                              S(text_file_edit_->text().trimmed()), tool_which_called_);
   } catch (const EMorvane& e) {
     ErrorMessage(this, Q(e.what()));
     return;
@@ -472,77 +470,76 @@ void TFormMIChoices::ButtonOKClick() {
 }
 
 void TFormMIChoices::AdvGlowButtonSetToMinClick() {
-  if (AdvGlowButtonSetToMin->text() == Q(Msg("MVSetAllToMinimum"))) {
+  if (set_to_min_button_->text() == Q(Msg("MVSetAllToMinimum"))) {
     SetThresholdTexts(MinimumThresholdTexts());
-    AdvGlowButtonSetToMin->setText(Q(Msg("MVRestore")));
+    set_to_min_button_->setText(Q(Msg("MVRestore")));
     return;
   }
   wordlist_index_settings_rec rec;
   GetWordlistIndexSettings(rec);
   SetThresholdTexts(ControlsFromRelations(rec.relations()).thresholds);
-  AdvGlowButtonSetToMin->setText(Q(Msg("MVSetAllToMinimum")));
+  set_to_min_button_->setText(Q(Msg("MVSetAllToMinimum")));
 }
 
 void TFormMIChoices::ChooseTextFile() {
-  RadioButtonTextFile->setChecked(true);
+  text_file_choice_->setChecked(true);
 }
 
 void TFormMIChoices::BrowseTextFile() {
   ChooseTextFile();
   QFileDialog dialog(this, tr("Relation word list"),
-                     QFileInfo(ElFileNameEditPlainTextFile->text()).absolutePath(),
+                     QFileInfo(text_file_edit_->text()).absolutePath(),
                      FileDialogFilter(Msg("MVTextAllFilesFilter")));
   dialog.setDefaultSuffix("txt");
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    ElFileNameEditPlainTextFile->setText(dialog.selectedFiles().first());
+    text_file_edit_->setText(dialog.selectedFiles().first());
     named_by_settings_.clear();
   }
 }
 
 void TFormMIChoices::SetLoading(bool on) {
   loading_ = on;
-  for (QWidget* w :
-       {static_cast<QWidget*>(ElPopupButtonTextFileLoad), static_cast<QWidget*>(ElPopupButtonEdit),
-        static_cast<QWidget*>(ButtonOK), static_cast<QWidget*>(ElFileNameEditPlainTextFile)})
+  for (QWidget* w : {static_cast<QWidget*>(load_button_), static_cast<QWidget*>(edit_button_),
+                     static_cast<QWidget*>(ok_button_), static_cast<QWidget*>(text_file_edit_)})
     w->setEnabled(!on);
 }
 
 void TFormMIChoices::ElPopupButtonTextFileLoadClick() {
   if (loading_) return;
   ChooseTextFile();
-  if (ElPopupButtonTextFileLoad->text().contains(Q(Msg("MVClearCaption")))) {
+  if (load_button_->text().contains(Q(Msg("MVClearCaption")))) {
     try {
       ClearRelationWordList();
     } catch (const EMorvane& e) {
       ErrorMessage(this, Q(e.what()));
       return;
     }
-    ElPopupButtonTextFileLoad->setText(Q(Msg("MVLoadCaption")));
-    LabelN->clear();
-    fLemmasMatchStopNInFile = 0;
+    load_button_->setText(Q(Msg("MVLoadCaption")));
+    count_label_->clear();
+    lemmas_match_stop_n_in_file_ = 0;
     return;
   }
-  const std::string file = S(ElFileNameEditPlainTextFile->text().trimmed());
+  const std::string file = S(text_file_edit_->text().trimmed());
   if (!DriveAndFileExist(file)) return;
-  const bool only = ElRadioGroupRelation->checkedId() == 0;
+  const bool only = relate_to_group_->checkedId() == 0;
   struct TResult {
     TRelationWordListLoad load;
     TLoadedListDisplay display;
   };
   auto result = std::make_shared<TResult>();
-  // The running count reaches LabelN through the event loop.
+  // The running count reaches count_label_ through the event loop.
   auto on_count = [this](int32_t n) {
     QMetaObject::invokeMethod(
         this,
         [this, n] {
-          fLemmasMatchStopNInFile = n;
-          LabelN->setText(Q(IntToDecStr(n)));
+          lemmas_match_stop_n_in_file_ = n;
+          count_label_->setText(Q(IntToDecStr(n)));
         },
         Qt::QueuedConnection);
   };
-  fLemmasMatchStopNInFile = 0;
-  LabelN->setText(Q(IntToDecStr(0)));
+  lemmas_match_stop_n_in_file_ = 0;
+  count_label_->setText(Q(IntToDecStr(0)));
   SetLoading(true);
   const bool started = main_->Services().StartJob(
       "relation word list",
@@ -556,26 +553,26 @@ void TFormMIChoices::ElPopupButtonTextFileLoadClick() {
         for (const std::string& w : outcome.warnings) WarningMessage(this, Q(w));
         if (!outcome.ok) {
           if (!outcome.Stopped()) ErrorMessage(this, Q(outcome.error));
-          LabelN->clear();
+          count_label_->clear();
           return;
         }
         const TRelationWordListLoad& load = result->load;
         if (load.entries <= 0) {
-          ElPopupButtonTextFileLoad->setText(Q(Msg("MVClear")));
-          LabelN->clear();
+          load_button_->setText(Q(Msg("MVClear")));
+          count_label_->clear();
           WarningMessage(this, Q(load.error));
           return;
         }
-        fLemmasMatchStopNInFile = load.entries;
-        LabelN->setText(Q(IntToDecStr(load.entries)));
+        lemmas_match_stop_n_in_file_ = load.entries;
+        count_label_->setText(Q(IntToDecStr(load.entries)));
         const int32_t n = result->display.count > 0 ? result->display.count : load.entries;
         if (display_ && result->display.count > 0) display_(result->display);
-        ElPopupButtonTextFileLoad->setText(Q("(" + IntToDecStr(n) + ") " + Msg("MVClear")));
+        load_button_->setText(Q("(" + IntToDecStr(n) + ") " + Msg("MVClear")));
       },
       TJobShows::nothing);
   if (!started) {
     SetLoading(false);
-    LabelN->clear();
+    count_label_->clear();
   }
 }
 
@@ -584,7 +581,7 @@ void TFormMIChoices::ElPopupButtonEditClick() {
   // Only a file chosen in this run is handed to the desktop: a name that
   // merely stands in the settings could be any file.
   if (!named_by_settings_.isEmpty() &&
-      ElFileNameEditPlainTextFile->text().trimmed() == named_by_settings_.trimmed()) {
+      text_file_edit_->text().trimmed() == named_by_settings_.trimmed()) {
     WarningMessage(this, tr("%1 is named by the settings. Choose it with the browse button (or "
                             "type its name) to edit it.")
                              .arg(named_by_settings_));
@@ -592,12 +589,12 @@ void TFormMIChoices::ElPopupButtonEditClick() {
   }
   std::string path;
   try {
-    path = RelationWordListFileToEdit(S(ElFileNameEditPlainTextFile->text().trimmed()));
+    path = RelationWordListFileToEdit(S(text_file_edit_->text().trimmed()));
   } catch (const EMorvane& e) {
     ErrorMessage(this, Q(e.what()));
     return;
   }
-  ElFileNameEditPlainTextFile->setText(Q(path));
+  text_file_edit_->setText(Q(path));
   // The desktop's handler for the file (xdg-open), started with the name
   // as one argument; no shell sees the name.
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path))))
@@ -606,9 +603,9 @@ void TFormMIChoices::ElPopupButtonEditClick() {
 
 bool TFormMIChoices::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
-    if (watched == ElEditStartChar || watched == ElEditEndChar)
-      RadioButtonStartingWith->setChecked(true);
-    else if (watched == ElFileNameEditPlainTextFile)
+    if (watched == start_letter_edit_ || watched == end_letter_edit_)
+      starting_with_choice_->setChecked(true);
+    else if (watched == text_file_edit_)
       ChooseTextFile();
   }
   return QDialog::eventFilter(watched, event);

@@ -1,33 +1,23 @@
 // TFormMIChoices, "Relationship choices": edits the relation settings (the
 // 180 bytes inside the word-list index settings) that govern the pair step,
-// and loads the relation word list from a plain-text file.
+// and loads the relation word list from a plain-text file. Three pages:
+// which words, omissions, minimums and maximums with the six thresholds.
 //
-// Pages: "Words to process" (which words; the text file with Load, Edit and
-// "relate to"), "Omissions" (five check boxes, the stoplist choice), "Min.
-// and  Max." (percent, frequency, stop at, span, texts, the six thresholds
-// with ALL/ANY and "set all to minimum"). Buttons: OK, Cancel, Help.
+// Choices nothing in this program reads are disabled, with a tooltip saying
+// so; each threshold's tooltip says whether Filter and the skein list test
+// it now. skein/relation_choices.h says how each control maps to its field.
 //
-// Choices nothing in this program reads ("selected words", "all words
-// starting with specific character(s)" with its two letters, the stoplist,
-// "show pairs both ways ", "recompute token count") are disabled, with a
-// tooltip saying so. The six thresholds and ALL/ANY are the ones Filter and
-// the skein list test; each threshold's tooltip says whether its statistic
-// is tested now.
+// Open() sets every control from the settings store. OK stores them
+// (ApplyRelationChoices), shows one message per number box whose text is no
+// number, closes and emits choicesStored; a refusal (text file not found,
+// stop list required but none loaded) shows its message and keeps the
+// dialog open with nothing stored. Cancel stores nothing.
 //
-// Open() shows the first page with every control set from the settings
-// store (skein/relation_choices.h says how each control maps to its field).
-// OK stores them (ApplyRelationChoices), shows one message per number box
-// whose text is no number, closes and emits choicesStored; a refusal (text
-// file not found, stop list required but none loaded) shows its message and
-// keeps the dialog open with nothing stored. Cancel stores nothing.
-//
-// Load reads the relation word list as a job of the main window (so the
-// window keeps painting); LabelN counts the entries as they are read; when
-// it loaded, the first entries show in the message dialogue (the list
-// display routine) and the button reads "(n) Clear"; pressed then, it clears
-// the list. Edit opens the text file in the desktop's editor (a file of that
-// name is made in the user's folder first when none exists); a name that only
-// the settings put there is refused until the user chooses or types it.
+// Load reads the relation word list as a job of the main window and shows
+// its first entries through the list display; pressed again it clears the
+// list. Edit opens the text file in the desktop's editor (making it in the
+// user's folder first when none exists); a name that only the settings put
+// there is refused until the user chooses or types it.
 #pragma once
 
 #include <QDialog>
@@ -62,8 +52,7 @@ class TFormMIChoices : public QDialog {
   explicit TFormMIChoices(TFormSkein* main);
 
   // The tool on whose behalf lists are loaded; 0 after creation.
-  uint8_t Tool_Which_Called() const { return ftool_which_called; }
-  void SetTool_Which_Called(uint8_t tool) { ftool_which_called = tool; }
+  void SetTool_Which_Called(uint8_t tool) { tool_which_called_ = tool; }
   // Where a loaded list is shown (the message dialogue).
   void SetListDisplay(std::function<void(const TLoadedListDisplay&)> display) {
     display_ = std::move(display);
@@ -81,18 +70,18 @@ class TFormMIChoices : public QDialog {
 
   TRelationChoiceControls Controls() const;
   void SetControls(const TRelationChoiceControls& c);
-  int32_t LemmasMatchStopNInFile() const { return fLemmasMatchStopNInFile.load(); }
+  int32_t LemmasMatchStopNInFile() const { return lemmas_match_stop_n_in_file_.load(); }
   bool Loading() const { return loading_; }
 
   QTabWidget* Pages() const { return pages_; }
-  QLineEdit* TextFileEdit() const { return ElFileNameEditPlainTextFile; }
-  QPushButton* LoadButton() const { return ElPopupButtonTextFileLoad; }
-  QPushButton* EditButton() const { return ElPopupButtonEdit; }
-  QPushButton* SetToMinButton() const { return AdvGlowButtonSetToMin; }
-  QPushButton* OKButton() const { return ButtonOK; }
-  QPushButton* CancelButton() const { return ButtonCancel; }
-  QLabel* CountLabel() const { return LabelN; }
-  QRadioButton* TextFileChoice() const { return RadioButtonTextFile; }
+  QLineEdit* TextFileEdit() const { return text_file_edit_; }
+  QPushButton* LoadButton() const { return load_button_; }
+  QPushButton* EditButton() const { return edit_button_; }
+  QPushButton* SetToMinButton() const { return set_to_min_button_; }
+  QPushButton* OKButton() const { return ok_button_; }
+  QPushButton* CancelButton() const { return cancel_button_; }
+  QLabel* CountLabel() const { return count_label_; }
+  QRadioButton* TextFileChoice() const { return text_file_choice_; }
 
  signals:
   // After OK stored the choices.
@@ -114,44 +103,44 @@ class TFormMIChoices : public QDialog {
 
   TFormSkein* main_;
   std::function<void(const TLoadedListDisplay&)> display_;
-  std::atomic<int32_t> fLemmasMatchStopNInFile{0};
-  uint8_t ftool_which_called = 0;
+  std::atomic<int32_t> lemmas_match_stop_n_in_file_{0};
+  uint8_t tool_which_called_ = 0;
   bool loading_ = false;
 
   QTabWidget* pages_;
   // "Words to process"
-  QRadioButton* RadioButtonAllWords;
-  QRadioButton* RadioButtonSelectedWords;
-  QRadioButton* RadioButtonStartingWith;
-  QRadioButton* RadioButtonTextFile;
-  QLineEdit* ElEditStartChar;
-  QLineEdit* ElEditEndChar;
-  QLineEdit* ElFileNameEditPlainTextFile;
+  QRadioButton* all_words_choice_;
+  QRadioButton* selected_words_choice_;
+  QRadioButton* starting_with_choice_;
+  QRadioButton* text_file_choice_;
+  QLineEdit* start_letter_edit_;
+  QLineEdit* end_letter_edit_;
+  QLineEdit* text_file_edit_;
   QString named_by_settings_;  // the settings' name while the user has not chosen one
-  QLabel* LabelN;
-  QPushButton* ElPopupButtonTextFileLoad;
-  QPushButton* ElPopupButtonEdit;
-  QButtonGroup* ElRadioGroupRelation;
+  QLabel* count_label_;
+  QPushButton* load_button_;
+  QPushButton* edit_button_;
+  QButtonGroup* relate_to_group_;
   // "Omissions"
-  QCheckBox* CheckBoxMergeLR;
-  QCheckBox* CheckBoxOmitNumbers;
-  QCheckBox* ElCheckBoxShowPairsTwice;
-  QCheckBox* ElCheckBoxRecomputeTokens;
-  QCheckBox* ElCheckBoxToRightOnly;
-  QButtonGroup* ElRadioGroupStopLists;
+  QCheckBox* merge_sides_box_;
+  QCheckBox* omit_numbers_box_;
+  QCheckBox* pairs_both_ways_box_;
+  QCheckBox* recompute_tokens_box_;
+  QCheckBox* right_only_box_;
+  QButtonGroup* stoplist_group_;
   // "Min. and  Max."
-  QDoubleSpinBox* AdvSpinEditMaxPercent;
-  QSpinBox* AdvSpinEditMinFreq;
-  QComboBox* ElComboBoxIndexStopAt;
-  QSpinBox* AdvSpinEditSpan;
-  QSpinBox* AdvSpinEditMinTexts;
+  QDoubleSpinBox* max_percent_box_;
+  QSpinBox* min_frequency_box_;
+  QComboBox* stop_at_box_;
+  QSpinBox* span_box_;
+  QSpinBox* min_texts_box_;
   QDoubleSpinBox* thresholds_[kThresholds];
-  QButtonGroup* AdvOfficeRadioGroupMinRequirements;
-  QPushButton* AdvGlowButtonSetToMin;
+  QButtonGroup* all_or_any_group_;
+  QPushButton* set_to_min_button_;
   // buttons
-  QPushButton* ButtonOK;
-  QPushButton* ButtonCancel;
-  QPushButton* AdvGlowButtonHelp;
+  QPushButton* ok_button_;
+  QPushButton* cancel_button_;
+  QPushButton* help_button_;
 };
 
 // The runtime's file filter ("Text files (*.txt)|*.txt|All files (*)|*") as

@@ -54,7 +54,6 @@ class TWordListsDialog : public QDialog {
   bool Busy() const { return busy_; }
   QLineEdit* FileEdit(TListKind kind) const { return rows_[kind].file; }
   QPushButton* LoadButton(TListKind kind) const { return rows_[kind].load; }
-  QPushButton* ClearButton(TListKind kind) const { return rows_[kind].clear; }
   QPushButton* ShowButton(TListKind kind) const { return rows_[kind].show; }
   QLabel* StateLabel(TListKind kind) const { return rows_[kind].state; }
   QLabel* MessageLabel() const { return message_; }

@@ -29,7 +29,6 @@
 #include <QPoint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "app/job_runner.h"
@@ -75,9 +74,6 @@ class TFormSkein : public QMainWindow, private TWindowServices {
   // command while the stored file's list type is 25 are ignored; while a
   // job runs only Stop, help, About, the View toggles and Exit are taken.
   void Dispatch(int tag);
-  // Whether a command is offered (the commands of later dialogs are not
-  // until they exist).
-  void SetCommandAvailable(int tag, bool available);
   // Files dropped from a file manager: only the first counts.
   void FilesDropped(const QStringList& files);
   // The Stop button and Esc: the running job's stop level one step up, to 3.
@@ -198,7 +194,6 @@ class TFormSkein : public QMainWindow, private TWindowServices {
 
   // ---- menus
   std::map<int, QAction*> actions_;
-  std::set<int> unavailable_;
   QMenu* last_file_popup_;
   QMenu* context_help_popup_;
   QMenu* popup_ = nullptr;  // the window's popup menu now

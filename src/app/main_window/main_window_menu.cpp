@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/centred_message.h"
+#include "app/dialogs/preferences_dialog.h"
 #include "app/main_window/build_flow.h"
 #include "app/main_window/compare_commands.h"
 #include "app/main_window/main_window.h"
@@ -26,9 +27,6 @@
 namespace skein::app {
 
 namespace {
-
-// The pages of the Preferences dialog the Settings items open.
-enum TPreferencesPage { kTextPage = 0, kToolPage = 1, kTagsPage = 2, kFoldersPage = 3 };
 
 bool Visible(int t) {
   for (int v : tag::kVisibleTags)
@@ -128,14 +126,6 @@ void TFormSkein::CreateMenus() {
   UpdateCommandStates();
 }
 
-void TFormSkein::SetCommandAvailable(int t, bool available) {
-  if (available)
-    unavailable_.erase(t);
-  else
-    unavailable_.insert(t);
-  UpdateCommandStates();
-}
-
 QAction* TFormSkein::ActionOf(int t) const {
   auto it = actions_.find(t);
   return it == actions_.end() ? nullptr : it->second;
@@ -162,7 +152,6 @@ void TFormSkein::UpdateCommandStates() {
   // (the list is the running job's while one runs).
   if (!busy) has_main_words_ = fData && fData->MainWords().Count() > 0;
   auto offered = [this](int t) {
-    if (unavailable_.count(t) > 0) return false;
     return (t != tag::kSkeins && t != tag::kListAllSkeins) || has_main_words_;
   };
   for (auto& [t, action] : actions_) action->setEnabled(offered(t) && (!busy || TakenWhileBusy(t)));
@@ -190,7 +179,6 @@ void TFormSkein::UpdateLastFileItem() {
 void TFormSkein::Dispatch(int t) {
   if (StoredFile().list_type == lt_none) return;
   if (t < 0) return;
-  if (unavailable_.count(t) > 0) return;
   // Commands that would use the session or the settings wait for no one:
   // while a job runs they are refused.
   if (jobs_->Busy() && !TakenWhileBusy(t)) return;
@@ -209,7 +197,7 @@ void TFormSkein::Dispatch(int t) {
       emit makeIndexRequested();
       break;
     case tag::kPreferences:
-      emit preferencesRequested(kTextPage);
+      emit preferencesRequested(TPreferencesDialog::kText);
       break;
     case tag::kRelationshipChoices:
       emit relationshipChoicesRequested();
@@ -253,17 +241,17 @@ bool TFormSkein::SharedCommandHandler(int t) {
     case tag::kColours:
     case tag::kFont:
     case tag::kLanguage:
-      emit preferencesRequested(kTextPage);
+      emit preferencesRequested(TPreferencesDialog::kText);
       return true;
     case tag::kToolSettings:
     case tag::kCustomise:
-      emit preferencesRequested(kToolPage);
+      emit preferencesRequested(TPreferencesDialog::kTool);
       return true;
     case tag::kTags:
-      emit preferencesRequested(kTagsPage);
+      emit preferencesRequested(TPreferencesDialog::kTags);
       return true;
     case tag::kFolders:
-      emit preferencesRequested(kFoldersPage);
+      emit preferencesRequested(TPreferencesDialog::kFolders);
       return true;
     case tag::kLists:
       emit wordListsRequested();

@@ -11,7 +11,7 @@
 #include "app/centred_message.h"
 #include "app/clipboard_text.h"
 #include "app/dialogs/form_export.h"
-#include "app/dialogs/save_as_txt_dlg.h"
+#include "app/dialogs/save_as_dialog.h"
 #include "app/main_window/status_bar.h"
 #include "app/menu_tags.h"
 #include "app/qt_text.h"
@@ -120,8 +120,8 @@ TFormConcordance* TOutputCommands::ConcordanceWindow() {
 
 // ---- Save As and Copy
 
-TSaveAsTxtDlgFeb2012* TOutputCommands::SaveAsDialog() {
-  if (!save_as_dialog_) save_as_dialog_ = new TSaveAsTxtDlgFeb2012(window_.Window());
+TSaveAsDialog* TOutputCommands::SaveAsDialog() {
+  if (!save_as_dialog_) save_as_dialog_ = new TSaveAsDialog(window_.Window());
   return save_as_dialog_;
 }
 
@@ -129,7 +129,7 @@ void TOutputCommands::SaveAsCommand(int t) {
   int32_t selected_row = -1;
   const std::optional<TExportTree> tree = trees_.ExportTree(&selected_row);
   if (!tree || tree->rows.empty()) return;
-  TSaveAsTxtDlgFeb2012* dialog = SaveAsDialog();
+  TSaveAsDialog* dialog = SaveAsDialog();
   TSkeinSession* s = window_.Session();
   dialog->SetKeptFiles(s ? ExportKeptFiles(*s) : std::vector<std::string>{});
   // The folder saved in last, while it is there; else the index's.

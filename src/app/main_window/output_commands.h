@@ -30,7 +30,7 @@ namespace skein::app {
 
 class TFormConcordance;
 class TFormExport;
-class TSaveAsTxtDlgFeb2012;
+class TSaveAsDialog;
 
 class TOutputCommands : public QObject {
   Q_OBJECT
@@ -61,7 +61,7 @@ class TOutputCommands : public QObject {
 
   // The windows and dialogs of the commands, made on first use.
   TFormConcordance* ConcordanceWindow();
-  TSaveAsTxtDlgFeb2012* SaveAsDialog();
+  TSaveAsDialog* SaveAsDialog();
   TFormExport* ExportDialog();
   // Writes a tree as the export settings say, as a job; exportFinished
   // tells how it ended.
@@ -82,7 +82,7 @@ class TOutputCommands : public QObject {
   TShownTrees& trees_;
   std::unique_ptr<TTellConcordList> concord_list_;
   TFormConcordance* concordance_window_ = nullptr;
-  TSaveAsTxtDlgFeb2012* save_as_dialog_ = nullptr;
+  TSaveAsDialog* save_as_dialog_ = nullptr;
   TFormExport* export_dialog_ = nullptr;
 };
 

@@ -29,7 +29,6 @@ class TSkeinStatusBar : public QStatusBar {
   void SetPanelFigure(int panel, const QString& text, const QString& meaning);
   QString PanelToolTip(int panel) const;
   QString PanelText(int panel) const;
-  QLabel* Panel(int panel) const { return panels_.at(static_cast<size_t>(panel)); }
 
  private:
   static QString UsualMeaning(int panel, const QString& text);

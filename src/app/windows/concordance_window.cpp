@@ -304,10 +304,6 @@ QString TFormConcordance::ProblemsText() const {
   return problems_->isVisible() ? problems_->text() : QString();
 }
 
-QString TFormConcordance::SummaryText() const {
-  return summary_->text();
-}
-
 void TFormConcordance::SortBy(TConcordSort how, Qt::SortOrder order) {
   int column = TConcordanceModel::kNumber;
   switch (how) {

@@ -66,7 +66,6 @@ class TFormConcordance : public QMainWindow {
   QTableView* View() const { return view_; }
   QTextEdit* WholeTextView() const { return whole_text_; }
   QString ProblemsText() const;
-  QString SummaryText() const;
 
  signals:
   void linesReady();

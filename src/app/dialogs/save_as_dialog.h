@@ -1,4 +1,4 @@
-// TSaveAsTxtDlgFeb2012: the Save As dialog of the tree exports, over the
+// TSaveAsDialog: the Save As dialog of the tree exports, over the
 // core's save-as state (output/save_as_dialog.h), which it keeps from one
 // export to the next: the file name with a browse button, the file kind
 // (plain text, XML text, Excel 97-2003, rich text, this list type, all
@@ -30,11 +30,11 @@ class QToolButton;
 
 namespace skein::app {
 
-class TSaveAsTxtDlgFeb2012 : public QDialog {
+class TSaveAsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TSaveAsTxtDlgFeb2012(QWidget* parent = nullptr);
+  explicit TSaveAsDialog(QWidget* parent = nullptr);
 
   // Opening for a tree of n_rows rows (state.h: SetupSaveAs), then the
   // widgets show the state.
@@ -63,7 +63,6 @@ class TSaveAsTxtDlgFeb2012 : public QDialog {
   QCheckBox* SelectionOnlyBox() const { return selection_only_; }
   QCheckBox* IncludeNumbersBox() const { return include_numbers_; }
   QCheckBox* IncludeHeadingsBox() const { return include_headings_; }
-  QPushButton* OkButton() const { return ok_; }
 
   // The caption for a format.
   static QString CaptionOf(uint8_t format);

@@ -1,4 +1,4 @@
-#include "app/dialogs/save_as_txt_dlg.h"
+#include "app/dialogs/save_as_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,7 @@
 
 namespace skein::app {
 
-TSaveAsTxtDlgFeb2012::TSaveAsTxtDlgFeb2012(QWidget* parent) : QDialog(parent) {
+TSaveAsDialog::TSaveAsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("SaveAsTxtDlgFeb2012");
   setWindowTitle(CaptionOf(ef_plain_text));
 
@@ -33,7 +33,7 @@ TSaveAsTxtDlgFeb2012::TSaveAsTxtDlgFeb2012(QWidget* parent) : QDialog(parent) {
   browse_->setObjectName("ButtonBrowse");
   browse_->setText("...");
   browse_->setToolTip(tr("choose the file"));
-  connect(browse_, &QToolButton::clicked, this, &TSaveAsTxtDlgFeb2012::Browse);
+  connect(browse_, &QToolButton::clicked, this, &TSaveAsDialog::Browse);
   auto* name_row = new QHBoxLayout;
   name_row->addWidget(file_name_, 1);
   name_row->addWidget(browse_);
@@ -66,7 +66,7 @@ TSaveAsTxtDlgFeb2012::TSaveAsTxtDlgFeb2012(QWidget* parent) : QDialog(parent) {
   include_numbers_ = new QCheckBox(tr("include numbers"), lists);
   include_numbers_->setObjectName("CheckIncludeNumbers");
   for (QCheckBox* b : {selection_only_, include_headings_, include_numbers_})
-    connect(b, &QCheckBox::clicked, this, &TSaveAsTxtDlgFeb2012::ListChoiceChanged);
+    connect(b, &QCheckBox::clicked, this, &TSaveAsDialog::ListChoiceChanged);
   auto* grid = new QGridLayout(lists);
   grid->addWidget(new QLabel(tr("Rows:"), lists), 0, 0);
   grid->addWidget(rows_, 0, 1);
@@ -112,7 +112,7 @@ TSaveAsTxtDlgFeb2012::TSaveAsTxtDlgFeb2012(QWidget* parent) : QDialog(parent) {
   ok_->setObjectName("ButtonOK");
   buttons->addButton(QDialogButtonBox::Cancel)->setObjectName("ButtonCancel");
   buttons->addButton(QDialogButtonBox::Help)->setObjectName("ButtonHelp");
-  connect(buttons, &QDialogButtonBox::accepted, this, &TSaveAsTxtDlgFeb2012::TryAccept);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TSaveAsDialog::TryAccept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(buttons, &QDialogButtonBox::helpRequested, this, [] { OpenHelp(tag::kHelpTool); });
 
@@ -124,7 +124,7 @@ TSaveAsTxtDlgFeb2012::TSaveAsTxtDlgFeb2012(QWidget* parent) : QDialog(parent) {
   ShowState();
 }
 
-QString TSaveAsTxtDlgFeb2012::CaptionOf(uint8_t format) {
+QString TSaveAsDialog::CaptionOf(uint8_t format) {
   switch (format) {
     case ef_xml:
       return tr("Save as XML text");
@@ -141,27 +141,27 @@ QString TSaveAsTxtDlgFeb2012::CaptionOf(uint8_t format) {
   }
 }
 
-void TSaveAsTxtDlgFeb2012::SetupSaveAs(const std::string& initial_dir, TSaveAsSelection selection,
-                                       int32_t n_columns, int32_t n_rows) {
+void TSaveAsDialog::SetupSaveAs(const std::string& initial_dir, TSaveAsSelection selection,
+                                int32_t n_columns, int32_t n_rows) {
   skein::SetupSaveAs(state_, initial_dir, selection, n_columns, n_rows);
   ShowState();
 }
 
-void TSaveAsTxtDlgFeb2012::SelectFilter(int entry) {
+void TSaveAsDialog::SelectFilter(int entry) {
   TakeWidgets();
   FormatChange(state_, entry);
   setWindowTitle(CaptionOf(FormatOfFilterEntry(entry)));
   ShowState();
 }
 
-void TSaveAsTxtDlgFeb2012::SetIncludeNumbers(bool on) {
+void TSaveAsDialog::SetIncludeNumbers(bool on) {
   TakeWidgets();
   state_.include_numbers = on;
   FillNumberLists(state_);
   ShowState();
 }
 
-void TSaveAsTxtDlgFeb2012::ShowState() {
+void TSaveAsDialog::ShowState() {
   showing_ = true;
   file_name_->setText(Q(state_.file_name));
   file_kind_->setCurrentIndex(state_.filter_entry - 1);
@@ -178,7 +178,7 @@ void TSaveAsTxtDlgFeb2012::ShowState() {
   showing_ = false;
 }
 
-void TSaveAsTxtDlgFeb2012::TakeWidgets() {
+void TSaveAsDialog::TakeWidgets() {
   state_.file_name = S(file_name_->text());
   state_.filter_entry = file_kind_->currentIndex() + 1;
   state_.rows_text = S(rows_->text());
@@ -192,14 +192,14 @@ void TSaveAsTxtDlgFeb2012::TakeWidgets() {
   state_.separator_text = S(separator_->text());
 }
 
-void TSaveAsTxtDlgFeb2012::ListChoiceChanged() {
+void TSaveAsDialog::ListChoiceChanged() {
   if (showing_) return;
   TakeWidgets();
   FillNumberLists(state_);
   ShowState();
 }
 
-void TSaveAsTxtDlgFeb2012::Browse() {
+void TSaveAsDialog::Browse() {
   TakeWidgets();
   QStringList filters;
   for (const TSaveAsFilter& f : SaveAsFilters()) filters << Q(f.description);
@@ -216,7 +216,7 @@ void TSaveAsTxtDlgFeb2012::Browse() {
   SelectFilter(entry >= 1 ? entry : state_.filter_entry);
 }
 
-bool TSaveAsTxtDlgFeb2012::TryAccept() {
+bool TSaveAsDialog::TryAccept() {
   TakeWidgets();
   TSaveAsAnswer answer = AcceptSaveAs(state_);
   ShowState();
