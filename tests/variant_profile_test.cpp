@@ -102,6 +102,8 @@ TEST(VariantProfile, FiguresOfACorpusBuiltToKnownOrdersGapsAndTexts) {
   EXPECT_EQ(p.corpus_texts, 3);
   EXPECT_DOUBLE_EQ(p.texts_share, 0.6);
   EXPECT_NEAR(p.dp, 0.4, 1e-12);
+  EXPECT_EQ(p.per_text, (std::vector<int64_t>{3, 2, 0}));
+  EXPECT_EQ(p.text_words, (std::vector<int64_t>{34, 26, 40}));
   // Per 10,000 words: text 2 2/26 = 769.2, text 1 3/34 = 882.4.
   ASSERT_EQ(p.top_texts.size(), 2u);
   EXPECT_EQ(p.top_texts[0].text, 0);

@@ -188,6 +188,8 @@ TVariantProfile ProfileOfPlaces(T_WholeSkeinHolder& holder, std::vector<std::str
     }
   }
   p.corpus_texts = static_cast<int32_t>(n_texts);
+  for (size_t t = 0; t < n_texts; ++t)
+    p.text_words.push_back(std::max(0, stats->texts[t].running_words));
   p.texts_share = Share(held_words, corpus_words);
   int64_t counted = 0;
   for (int64_t c : per_text) counted += c;
@@ -216,6 +218,7 @@ TVariantProfile ProfileOfPlaces(T_WholeSkeinHolder& holder, std::vector<std::str
   });
   if (texts.size() > top_texts) texts.resize(top_texts);
   p.top_texts = std::move(texts);
+  p.per_text = std::move(per_text);
   return p;
 }
 

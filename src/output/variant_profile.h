@@ -73,6 +73,9 @@ struct TVariantProfile {
   double texts_share = 0;
   double dp = 0;
   std::vector<TProfileText> top_texts;
+  // Occurrences and running words of every text of the corpus, counted
+  // from 0 as in the statistics list.
+  std::vector<int64_t> per_text, text_words;
   bool stopped = false;  // a stop ended the count; the figures cover what was read
 };
 
