@@ -60,7 +60,7 @@ struct TProfileText {
 
 struct TVariantProfile {
   std::vector<std::string> words;  // the variant's words, base word first
-  int64_t occurrences = 0;  // distinct placements, and those not placed
+  int64_t occurrences = 0;         // distinct placements, and those not placed
   int64_t placed = 0;
   std::vector<TProfileOrder> orders;
   double top_order_share = 0;
@@ -85,8 +85,8 @@ struct TPlacedWord {
   uint32_t word = 0;  // word number
 };
 struct TOccurrencePlaces {
-  int32_t start = 0;  // p0 of its skein record
-  int32_t text = 0;   // the text of p0, counted from 1 as in ".tokens"
+  int32_t start = 0;               // p0 of its skein record
+  int32_t text = 0;                // the text of p0, counted from 1 as in ".tokens"
   std::vector<TPlacedWord> words;  // by place; empty when not placed
 };
 
