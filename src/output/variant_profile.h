@@ -115,7 +115,9 @@ TVariantProfile ProfileOfVariants(T_WholeSkeinHolder& holder, int32_t span,
 // The profile of the variants of the selected rows of a tree of
 // session.Details(), taken as the hand-over to the concordance takes them
 // (the selection set; not the root, hidden rows or variants without
-// occurrences).
+// occurrences). Rows of variants of different words give an order for each
+// set of words, and their gaps are counted together; the window profiles
+// one variant at a time.
 TVariantProfile ProfileOfRows(TSkeinSession& session, const TDetailsTree& tree,
                               const std::vector<int32_t>& selected, size_t top_texts = 10);
 
