@@ -42,6 +42,8 @@ hyperfine -w 1 -r 5 -N \
   "$B/skein show $WORK/brown.tokens $TOP --tree" 2>&1 | grep -E "Benchmark|Time"
 echo "== the tree organisation alone (as show --tree makes it, and by walks)"
 "$B/bench_tree" "$WORK/brown.tokens" "$TOP" 5
+echo "== the profile of the top variant of three words or more of the most frequent main word"
+"$B/bench_profile" "$WORK/brown.tokens" "$TOP" 5
 
 echo "== NLTK BigramCollocationFinder, window 6 (span 5 to the right)"
 /usr/bin/python3 bench/nltk_pairs.py bench/data/brown 6 3

@@ -13,6 +13,7 @@ void RegisterAllCommands(CLI::App& app, TCommandRegistry& registry) {
   RegisterSkeinsCommands(app, registry);
   RegisterShowCommands(app, registry);
   RegisterConcordCommand(app, registry);
+  RegisterProfileCommand(app, registry);
   RegisterExportCommand(app, registry);
   RegisterCompareCommand(app, registry);
   RegisterListsCommand(app, registry);

@@ -32,6 +32,7 @@ void RegisterDumpCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterSkeinsCommands(CLI::App& app, TCommandRegistry& registry);
 void RegisterShowCommands(CLI::App& app, TCommandRegistry& registry);
 void RegisterConcordCommand(CLI::App& app, TCommandRegistry& registry);
+void RegisterProfileCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterExportCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterCompareCommand(CLI::App& app, TCommandRegistry& registry);
 void RegisterListsCommand(CLI::App& app, TCommandRegistry& registry);

@@ -38,6 +38,16 @@ std::vector<std::string> ControllerNotifications() {
 
 }  // namespace
 
+TStrAndClusterDetailsHolder* VariantOfRow(T_WholeSkeinHolder& holder, const TDetailsTree& tree,
+                                          int32_t row) {
+  // The root row stands for the list, not for a variant.
+  if (row == TDetailsTree::kRoot || tree.Hidden(row) || tree.Occurrences(row) <= 0 ||
+      !holder.DetailedClusterList)
+    return nullptr;
+  TStrAndClusterDetailsHolder& v = holder.DetailedClusterList->Item(tree.Entry(row));
+  return v.data.Occurrences() > 0 ? &v : nullptr;
+}
+
 TConcordJumpTo OccurrenceJump(TTokenFileStream& tokens, int32_t place, int32_t span) {
   TTokensFileRec at, back;
   tokens.ReadTokenRecWithoutMarkers(place, at);
@@ -116,9 +126,8 @@ TConcordHandOverResult HandOverToConcordance(T_WholeSkeinHolder& holder, int32_t
     if (tree.Occurrences(row) <= 0) continue;
     progress.ThisPercent(static_cast<int32_t>(i * 100 / n));
     MyYieldProcess();
-    // The root row stands for the list, not for a variant.
-    if (row == TDetailsTree::kRoot || tree.Hidden(row)) continue;
-    AddConcordEntry(holder, details.Item(tree.Entry(row)), word, span, list, r.instances);
+    if (TStrAndClusterDetailsHolder* v = VariantOfRow(holder, tree, row))
+      AddConcordEntry(holder, *v, word, span, list, r.instances);
   }
   r.status_text = MsgFmt("MVNmanyEntriesToConcordance", IntToDecStr(r.instances));
   progress.Hide();

@@ -73,6 +73,12 @@ TConcordHandOverResult HandOverToConcordance(T_WholeSkeinHolder& holder, int32_t
                                              const std::vector<int32_t>& selected,
                                              TTellConcordList& list);
 
+// The variant a row of the tree stands for: none for the root, a hidden
+// row or a variant without occurrences. `tree` must be a tree of the
+// holder's detail list.
+TStrAndClusterDetailsHolder* VariantOfRow(T_WholeSkeinHolder& holder, const TDetailsTree& tree,
+                                          int32_t row);
+
 // The jump of the skein that starts at token `place`.
 TConcordJumpTo OccurrenceJump(TTokenFileStream& tokens, int32_t place, int32_t span);
 

@@ -22,6 +22,7 @@
 #include "app/icons.h"
 #include "app/main_window/details_view.h"
 #include "app/main_window/main_words_view.h"
+#include "app/main_window/profile_page.h"
 #include "app/main_window/selected_words_list.h"
 #include "app/main_window/status_bar.h"
 #include "app/menu_tags.h"
@@ -164,6 +165,8 @@ QWidget* TTreesPanel::CreateRightSide(QWidget* parent) {
   notes_->setReadOnly(true);
   pages_->addTab(details_view_, "Details");
   pages_->addTab(notes_, "Notes");
+  profile_page_ = new TProfilePage(pages_);
+  pages_->addTab(profile_page_, "Profile");
   pages_->setCurrentIndex(0);
   auto* layout = new QVBoxLayout(side);
   layout->setContentsMargins(2, 2, 2, 2);
@@ -242,6 +245,8 @@ void TTreesPanel::ConnectDetailsTree() {
           [this](const QItemSelection& selected) {
             if (!selected.isEmpty()) TreeSelected(details_view_);
           });
+  connect(details_view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TTreesPanel::ShowProfile);
   details_popup_ = new QMenu(this);
   details_popup_->setObjectName("DetailedPopup");
   QAction* entry = details_popup_->addAction("Concordance");

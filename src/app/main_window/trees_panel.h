@@ -54,6 +54,7 @@ class TDetailsView;
 class TFormLemmaShower;
 class TMainWordsModel;
 class TMainWordsView;
+class TProfilePage;
 class TSelectedWordsList;
 
 class TTreesPanel : public QWidget, private TShownTrees {
@@ -125,6 +126,7 @@ class TTreesPanel : public QWidget, private TShownTrees {
   const TDetailsTree* DetailsTree() const override;
   TMainWordsModel* MainWordsModel() const { return main_words_model_; }
   TDetailsModel* DetailsModel() const { return details_model_; }
+  TProfilePage* ProfilePage() const { return profile_page_; }
   TDetailsView* DetailsView() const { return details_view_; }
   TFormLemmaShower* LemmaForms() const { return lemma_forms_; }
 
@@ -178,6 +180,9 @@ class TTreesPanel : public QWidget, private TShownTrees {
   void DetailsLookupEnded(int32_t row, const TJobOutcome& outcome);
   void DetailsRowClicked();
   void TreeSelected(QTreeView* tree);
+  // The Profile page: the profile of the one selected variant, or empty
+  // (trees_panel_profile.cpp).
+  void ShowProfile();
   int32_t CurrentSelectedDetailsRow() const;
   static void ShowSortIndicator(QHeaderView* header, int section, bool descending);
 
@@ -217,6 +222,8 @@ class TTreesPanel : public QWidget, private TShownTrees {
   TDetailsModel* details_model_;
   TDetailsView* details_view_;
   QPlainTextEdit* notes_;
+  TProfilePage* profile_page_ = nullptr;
+  bool profiling_ = false;
   QMenu* details_popup_;
   TFormLemmaShower* lemma_forms_;
 };
