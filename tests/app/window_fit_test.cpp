@@ -35,7 +35,7 @@
 #include <optional>
 
 #include "app/dialogs/preferences_dialog.h"
-#include "app/dialogs/save_as_txt_dlg.h"
+#include "app/dialogs/save_as_dialog.h"
 #include "app/gui_progress.h"
 #include "app/main_window/details_view.h"
 #include "app/main_window/main_words_view.h"
@@ -568,7 +568,7 @@ class WindowFitTest : public QObject {
     fs::create_directories(folder);
     QSignalSpy exported(&W().Output(), &TOutputCommands::exportFinished);
     messages_.answer = QMessageBox::No;
-    WhenModal<TSaveAsTxtDlgFeb2012>([&](TSaveAsTxtDlgFeb2012* d) {
+    WhenModal<TSaveAsDialog>([&](TSaveAsDialog* d) {
       d->FileNameEdit()->setText(Q(folder + "/words.txt"));
       d->TryAccept();
     });
@@ -598,7 +598,7 @@ class WindowFitTest : public QObject {
     QCOMPARE(DetailsView().header()->sectionSize(1), 90);
     // The Save As dialog of the new run starts in the folder of the last.
     QString offered = "(no dialog)";
-    WhenModal<TSaveAsTxtDlgFeb2012>([&](TSaveAsTxtDlgFeb2012* d) {
+    WhenModal<TSaveAsDialog>([&](TSaveAsDialog* d) {
       offered = Q(d->State().start_folder);
       d->reject();
     });
@@ -638,7 +638,7 @@ class WindowFitTest : public QObject {
     const std::string out = *dir_ / "view.txt";
     QSignalSpy exported(&W().Output(), &TOutputCommands::exportFinished);
     messages_.answer = QMessageBox::Yes;
-    WhenModal<TSaveAsTxtDlgFeb2012>([&](TSaveAsTxtDlgFeb2012* d) {
+    WhenModal<TSaveAsDialog>([&](TSaveAsDialog* d) {
       d->FileNameEdit()->setText(Q(out));
       d->TryAccept();
     });
