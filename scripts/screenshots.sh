@@ -2,7 +2,8 @@
 # Saves the screenshots of the desktop program into docs/screenshots/: the
 # tool-name panel, the getting-started dialog, the working panel after Show,
 # a main word's skeins as a tree, the same after Filter, the lemma forms
-# window, the progress window during a build, the Concordance window, the
+# window, the progress window during a build, the stopped state after it
+# (the getting-started dialog offered again), the Concordance window, the
 # Keyness window (the press texts against the others), the
 # Save As and Export Skeins dialogs, Preferences and the index maker; the
 # pages of the relationship choices, a loaded list and the word lists; and a

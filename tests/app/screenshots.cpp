@@ -272,6 +272,11 @@ int main(int argc, char** argv) {
   shot_taken = true;
   w.StopPressed();
   WaitFor([&] { return !finished.isEmpty() && !w.Building(); }, 120000);
+  Settle(400);
+  // The stopped state: what is missing in the status bar and the message
+  // panel, the getting-started dialog offered again.
+  ok &= Save(Shot(&w, {&wiz}), "stopped.png");
+  wiz.hide();
   Settle();
 
   // The dialogs of the Settings and File menus.
