@@ -53,18 +53,21 @@ TEST_F(CliFaults, KilledBuildIsDetectedAndRebuilt) {
   ASSERT_EQ(r.status, 0) << r.out;
   const Result clean = Finished();
 
-  // Kills spread over the build's time until two have landed inside it (a
-  // busy machine moves where a given delay lands).
+  // Kills at delays that follow the machine's speed until two have landed
+  // inside the build: a build that finished is killed earlier next time, one
+  // killed before it touched a file later (a busy machine moves where a given
+  // delay lands, and the first build may have run slower than the next).
   int incomplete = 0;
-  for (int tenth = 1; tenth <= 9 && incomplete < 2; ++tenth) {
-    const std::string delay = std::to_string(tenth * build_secs / 10);
-    SCOPED_TRACE("killed after " + delay + " s of " + std::to_string(build_secs));
-    r = Skein(dir_, "build " + idx_, "timeout -s KILL " + delay);
+  double delay = build_secs / 2;
+  for (int attempt = 0; attempt < 30 && incomplete < 2; ++attempt) {
+    SCOPED_TRACE("killed after " + std::to_string(delay) + " s of " + std::to_string(build_secs));
+    r = Skein(dir_, "build " + idx_, "timeout -s KILL " + std::to_string(delay));
     ASSERT_TRUE(r.status == 0 || r.status == 137) << r.out;
     CliRun w = Skein(dir_, "words " + idx_);
     EXPECT_FALSE(Crashed(w)) << w.out;
     if (w.status == 0) {
       EXPECT_EQ(w.out, clean.words);  // a finished build, or untouched files
+      delay *= r.status == 0 ? 0.6 : 1.4;
       continue;
     }
     ++incomplete;
