@@ -22,6 +22,12 @@
 // - Unit 0 is always done on the calling thread. While it waits for the
 //   second thread, the calling thread does the next free unit itself, or
 //   runs the yield routine every few milliseconds.
+//
+// Whether a second thread is used at all is decided once per process
+// (SecondThreadAvailable): by the environment variable SKEIN_THREADS when it
+// is "1" (never a second thread) or "2" (always one, even on one core),
+// else by the machine having more than one core. The results are the same
+// either way; the variable lets a test build the same index both ways.
 #pragma once
 
 #include <algorithm>
@@ -30,9 +36,11 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "runtime/yield.h"
@@ -41,9 +49,16 @@ namespace skein {
 
 constexpr int32_t kUnitsAhead = 8;
 
-// True when a second thread is worth starting on this machine.
+// True when a second thread is to be used: SKEIN_THREADS=1 says never,
+// SKEIN_THREADS=2 always, otherwise when the machine has more than one core.
 inline bool SecondThreadAvailable() {
-  return std::thread::hardware_concurrency() > 1;
+  static const bool available = [] {
+    const char* t = std::getenv("SKEIN_THREADS");
+    if (t && std::string_view(t) == "1") return false;
+    if (t && std::string_view(t) == "2") return true;
+    return std::thread::hardware_concurrency() > 1;
+  }();
+  return available;
 }
 
 // True when `n` items (at least `threshold`, and at least 2) are to be cut
