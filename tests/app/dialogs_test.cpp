@@ -49,17 +49,8 @@ class DialogsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    test::QuietOffscreenWarnings();
-    dir_ = std::make_unique<TGuiTempDir>();
-    sample_ = std::make_unique<test::TSampleIndex>(*dir_);
-    messages_.Install();
-  }
-  void init() {
-    LoadSettingsFrom(*dir_ / "settings.toml");
-    StoredFile().Clear();
-    messages_.answer = QMessageBox::Yes;
-  }
+  void initTestCase() { test::StartWindowSuite(dir_, sample_, messages_); }
+  void init() { test::FreshWindowCase(*dir_, messages_); }
   void cleanupTestCase() { SetMessageRecorder({}); }
 
   // A name with any extension whose ".tokens" sibling exists: the store gets

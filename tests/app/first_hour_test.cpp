@@ -84,12 +84,7 @@ class FirstHourTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    test::QuietOffscreenWarnings();
-    dir_ = std::make_unique<TGuiTempDir>();
-    sample_ = std::make_unique<test::TSampleIndex>(*dir_);  // settings and texts
-    messages_.Install();
-  }
+  void initTestCase() { test::StartWindowSuite(dir_, sample_, messages_); }
   void cleanupTestCase() { SetMessageRecorder({}); }
 
   void firstHour() {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "app/main_window/output_commands.h"
 #include "app/main_window/trees_panel.h"
 #include "app/qt_text.h"
+#include "app/stored_file.h"
 #include "index/index_maker.h"
 #include "runtime/settings_store.h"
 #include "runtime/text.h"
@@ -127,6 +129,14 @@ class TSampleIndex {
   const TGuiTempDir& dir_;
 };
 
+// Before each case: the suite's settings read again, no index named as the
+// last file, message boxes answered Yes.
+inline void FreshWindowCase(const TGuiTempDir& dir, TMessageLog& messages) {
+  LoadSettingsFrom(dir / "settings.toml");
+  app::StoredFile().Clear();
+  messages.answer = QMessageBox::Yes;
+}
+
 // The offscreen platform says for every window that it cannot raise it:
 // those lines are left out of the test output.
 inline void QuietOffscreenWarnings() {
@@ -155,6 +165,16 @@ inline bool WaitForFlow(app::TFormSkein& w, QSignalSpy& finished, int timeout_ms
   w.Jobs().WaitUntilIdle();
   QCoreApplication::processEvents();
   return true;
+}
+
+// The start of a window suite: a folder of its own holding the sample index
+// and the suite's settings, the message boxes recorded in `messages`.
+inline void StartWindowSuite(std::unique_ptr<TGuiTempDir>& dir,
+                             std::unique_ptr<TSampleIndex>& sample, TMessageLog& messages) {
+  QuietOffscreenWarnings();
+  dir = std::make_unique<TGuiTempDir>();
+  sample = std::make_unique<TSampleIndex>(*dir);
+  messages.Install();
 }
 
 }  // namespace skein::test

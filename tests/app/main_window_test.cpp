@@ -48,17 +48,8 @@ class MainWindowTest : public QObject {
   static QString Done() { return Q(Msg("MVDone")); }
 
  private slots:
-  void initTestCase() {
-    test::QuietOffscreenWarnings();
-    dir_ = std::make_unique<TGuiTempDir>();
-    sample_ = std::make_unique<test::TSampleIndex>(*dir_);
-    messages_.Install();
-  }
-  void init() {
-    LoadSettingsFrom(*dir_ / "settings.toml");
-    StoredFile().Clear();
-    messages_.answer = QMessageBox::Yes;
-  }
+  void initTestCase() { test::StartWindowSuite(dir_, sample_, messages_); }
+  void init() { test::FreshWindowCase(*dir_, messages_); }
   void cleanupTestCase() { SetMessageRecorder({}); }
 
   // The index named on the command line opens with choice 2: the main-word

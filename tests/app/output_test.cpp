@@ -184,16 +184,9 @@ class OutputTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    test::QuietOffscreenWarnings();
-    dir_ = std::make_unique<TGuiTempDir>();
-    sample_ = std::make_unique<test::TSampleIndex>(*dir_);
-    messages_.Install();
-  }
+  void initTestCase() { test::StartWindowSuite(dir_, sample_, messages_); }
   void init() {
-    LoadSettingsFrom(*dir_ / "settings.toml");
-    StoredFile().Clear();
-    messages_.answer = QMessageBox::Yes;
+    test::FreshWindowCase(*dir_, messages_);
     messages_.Clear();
   }
   void cleanupTestCase() { SetMessageRecorder({}); }

@@ -47,12 +47,7 @@ class ProfilePageTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    test::QuietOffscreenWarnings();
-    dir_ = std::make_unique<TGuiTempDir>();
-    sample_ = std::make_unique<test::TSampleIndex>(*dir_);
-    messages_.Install();
-  }
+  void initTestCase() { test::StartWindowSuite(dir_, sample_, messages_); }
   void cleanupTestCase() {
     app_.reset();
     SetMessageRecorder({});

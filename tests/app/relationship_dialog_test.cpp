@@ -111,12 +111,7 @@ class RelationshipDialogTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    test::QuietOffscreenWarnings();
-    dir_ = std::make_unique<TGuiTempDir>();
-    sample_ = std::make_unique<test::TSampleIndex>(*dir_);
-    messages_.Install();
-  }
+  void initTestCase() { test::StartWindowSuite(dir_, sample_, messages_); }
   void init() {
     static int n = 0;
     settings_ = *dir_ / ("settings-" + std::to_string(++n) + ".toml");

@@ -183,11 +183,8 @@ class TreesTest : public QObject {
 
  private slots:
   void initTestCase() {
-    test::QuietOffscreenWarnings();
-    dir_ = std::make_unique<TGuiTempDir>();
-    sample_ = std::make_unique<test::TSampleIndex>(*dir_);
+    test::StartWindowSuite(dir_, sample_, messages_);
     tokens_ = sample_->Fresh("trees", true);
-    messages_.Install();
   }
   void init() {
     LoadSettingsFrom(*dir_ / "settings.toml");

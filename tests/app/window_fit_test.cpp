@@ -197,11 +197,8 @@ class WindowFitTest : public QObject {
 
  private slots:
   void initTestCase() {
-    test::QuietOffscreenWarnings();
-    dir_ = std::make_unique<TGuiTempDir>();
-    sample_ = std::make_unique<test::TSampleIndex>(*dir_);
+    test::StartWindowSuite(dir_, sample_, messages_);
     tokens_ = sample_->Fresh("fit", true);
-    messages_.Install();
   }
   void init() {
     LoadSettingsFrom(*dir_ / "settings.toml");

@@ -97,17 +97,8 @@ class WindowStateTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    test::QuietOffscreenWarnings();
-    dir_ = std::make_unique<TGuiTempDir>();
-    sample_ = std::make_unique<test::TSampleIndex>(*dir_);
-    messages_.Install();
-  }
-  void init() {
-    LoadSettingsFrom(*dir_ / "settings.toml");
-    StoredFile().Clear();
-    messages_.answer = QMessageBox::Yes;
-  }
+  void initTestCase() { test::StartWindowSuite(dir_, sample_, messages_); }
+  void init() { test::FreshWindowCase(*dir_, messages_); }
   void cleanupTestCase() { SetMessageRecorder({}); }
 
   // Stop in Build 1 or Build 2 with results shown: the files those results
