@@ -24,6 +24,7 @@
 #include "app/main_window/output_commands.h"
 #include "app/main_window/trees_panel.h"
 #include "app/qt_text.h"
+#include "app/skein_application.h"
 #include "app/stored_file.h"
 #include "index/index_maker.h"
 #include "runtime/settings_store.h"
@@ -175,6 +176,16 @@ inline void StartWindowSuite(std::unique_ptr<TGuiTempDir>& dir,
   dir = std::make_unique<TGuiTempDir>();
   sample = std::make_unique<TSampleIndex>(*dir);
   messages.Install();
+}
+
+// The application on `tokens`, shown, once its build flow has ended (the
+// main words shown); none when the flow did not end.
+inline std::unique_ptr<app::TSkeinApplication> OpenWindowOn(const std::string& tokens) {
+  auto a = std::make_unique<app::TSkeinApplication>(QStringList{app::Q(tokens)});
+  QSignalSpy finished(&a->Main()->Flow(), &app::TBuildFlow::finished);
+  a->Show();
+  if (!WaitForFlow(*a->Main(), finished)) return nullptr;
+  return a;
 }
 
 }  // namespace skein::test

@@ -59,11 +59,7 @@ class KeynessWindowTest : public QObject {
   std::unique_ptr<TSkeinApplication> Open(const std::string& name) {
     const std::string tokens = sample_->Fresh(name, true);
     messages_.Clear();
-    auto a = std::make_unique<TSkeinApplication>(QStringList{Q(tokens)});
-    QSignalSpy finished(&a->Main()->Flow(), &TBuildFlow::finished);
-    a->Show();
-    if (!test::WaitForFlow(*a->Main(), finished)) return nullptr;
-    return a;
+    return test::OpenWindowOn(tokens);
   }
 
  private slots:

@@ -123,10 +123,8 @@ class TreesTest : public QObject {
   void Open() {
     app_.reset();
     messages_.Clear();
-    app_ = std::make_unique<TSkeinApplication>(QStringList{Q(tokens_)});
-    app_->Show();
-    QSignalSpy finished(&W().Flow(), &TBuildFlow::finished);
-    QVERIFY(test::WaitForFlow(W(), finished));
+    app_ = test::OpenWindowOn(tokens_);
+    QVERIFY(app_);
     QVERIFY(W().Trees().MainWordsModel()->rowCount() > 0);
   }
   void WaitIdle() {

@@ -49,11 +49,7 @@ class WindowStateTest : public QObject {
   // flow did not end.
   std::unique_ptr<TSkeinApplication> Open(const std::string& tokens) {
     messages_.Clear();
-    auto a = std::make_unique<TSkeinApplication>(QStringList{Q(tokens)});
-    a->Show();
-    QSignalSpy finished(&a->Main()->Flow(), &TBuildFlow::finished);
-    if (!test::WaitForFlow(*a->Main(), finished)) return nullptr;
-    return a;
+    return test::OpenWindowOn(tokens);
   }
 
   // Runs the build flow for `step` and presses Stop at the `at`-th yield of
